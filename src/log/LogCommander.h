@@ -1,0 +1,71 @@
+#pragma once
+// TLogCommander: owns the log units, knows the log folder, keeps the list of log files
+// on disk and holds them within the disk budget. Logging never throws into the component
+// that logs: a failed write is dropped and counted.
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <vector>
+
+#include "LogUnit.h"
+
+struct TLogFile {
+  QString path;
+  qint64 size = 0;
+  qint64 date = 0;  // modification time, ms since the epoch (orders chronologically)
+};
+
+class TLogCommander {
+ public:
+  static constexpr qint32 kDefaultMaxHD = 25000000;
+  static constexpr qint32 kDefaultMaxRAMUnit = 200000;
+  static constexpr quint32 kDefaultMaxDumpTimeUnit = 60000;
+
+  TLogCommander(bool activated, const QString& folder, qint32 maxHD = kDefaultMaxHD,
+                qint32 maxRAMUnit = kDefaultMaxRAMUnit, quint32 maxDumpTimeUnit = kDefaultMaxDumpTimeUnit);
+  ~TLogCommander();
+  TLogCommander(const TLogCommander&) = delete;
+  TLogCommander& operator=(const TLogCommander&) = delete;
+
+  void SetFolderSpec(const QString& path);
+  QString GetFolderSpec() const { return folderSpec; }
+  QString GetFolderBase() const { return folderBase; }
+  void SetActivated(bool value);
+  bool GetActivated() const { return Activated; }
+
+  // The commander owns the unit; DeleteLogUnit dumps and frees it.
+  TLogUnit* CreateLogUnit(const QString& name, bool activated);
+  void DeleteLogUnit(TLogUnit* unit);
+  void SetDumpInfoAllUnit(const QString& text);
+  void DumpAllUnit(const QString& message);
+  void ActivateAllUnit();
+  void DesactivateAllUnit();
+  // Packs the log files of sourceFolder into destFolder/LogPack.tar; false when nothing was packed or on failure.
+  bool PackNCopyLogFilesTo(const QString& sourceFolder, const QString& destFolder, bool deleteAfter);
+
+  qint64 GetSizeLogFiles() const;
+  const std::vector<TLogFile>& GetLogFiles() const { return logFiles; }
+  int GetFailedWrites() const { return failedWrites; }
+
+  // Used by the units.
+  void CreateLogFile(const QString& name, const QByteArray& text);
+
+ private:
+  const TLogFile* GetLogFile(const QString& path) const;
+  void DeleteLogFile(const QString& path);
+  void CheckDiskSpace(qint64 needed);
+  void AddToLogFiles(const QString& path);
+  void LookForLogFiles(const QString& folder);
+
+  bool Activated;
+  std::vector<std::unique_ptr<TLogUnit>> units;
+  std::vector<TLogFile> logFiles;
+  QString folderBase;
+  QString folderSpec;
+  QString folderTmp;
+  qint32 maxHD;
+  qint32 maxRAMUnit;
+  quint32 maxDumpTimeUnit;
+  int failedWrites = 0;
+};

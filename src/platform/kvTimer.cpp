@@ -1,0 +1,52 @@
+#include "kvTimer.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+TkvTimer::TkvTimer(std::function<void()> handler, int intervalMs, QObject* parent)
+    : QObject(parent), fHandler(std::move(handler)) {
+  fTimer.setInterval(intervalMs);
+  fTimer.setTimerType(Qt::PreciseTimer);
+  connect(&fTimer, &QTimer::timeout, this, &TkvTimer::OnTimeout);
+}
+
+void TkvTimer::SetInterval(int ms) { fTimer.setInterval(ms); }
+
+void TkvTimer::SetEnabled(bool value) {
+  if (value) {
+    if (!fTimer.isActive()) fTimer.start();
+  } else {
+    fTimer.stop();
+  }
+}
+
+void TkvTimer::OnTimeout() {
+  if (fCallPending) return;
+  fCallPending = true;
+  QMetaObject::invokeMethod(this, &TkvTimer::RunHandler, Qt::QueuedConnection);
+}
+
+void TkvTimer::RunHandler() {
+  fCallPending = false;
+  // A timer switched off after the call was posted does not run its handler.
+  if (fTimer.isActive() && fHandler) fHandler();
+}
+
+namespace {
+bool gClosing = false;
+}
+
+bool KorvaIsClosing() { return gClosing; }
+void KorvaSetClosing(bool value) { gClosing = value; }
+
+void SleepAndProcess(int ms) {
+  if (gClosing || ms <= 0 || !QCoreApplication::instance()) return;
+  QEventLoop loop;
+  QTimer wake;
+  wake.setSingleShot(true);
+  wake.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
+  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+  wake.start(ms);
+  loop.exec();
+}
