@@ -35,3 +35,18 @@ function(korva_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_BUILD_DIR=${CMAKE_BINARY_DIR};KORVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# korva_folder_library(NAME DEPENDS ...): a library of every .cpp in the current folder
+# (folders shared by several pieces of work add files without editing this list).
+function(korva_folder_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  korva_library(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+endfunction()
+
+# korva_folder_test(NAME DEPENDS ...): one test program of every .cpp in the current folder.
+function(korva_folder_test name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  korva_test(${name} SOURCES ${sources} DEPENDS ${ARG_DEPENDS})
+endfunction()
