@@ -1,15 +1,117 @@
 #include "LogCommander.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryFile>
+#include <QtDebug>
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 kCopyChunk = 64 * 1024;
+// A dump never overwrites an older file; past this many files of one name it gives up.
+constexpr int kMaxNameSuffix = 1000;
+
+QString WithTrailingSlash(QString path) {
+  if (!path.isEmpty() && !path.endsWith(QLatin1Char('/'))) path += QLatin1Char('/');
+  return path;
+}
+
+// The files the commander manages: "Log*.txt".
+bool IsLogFileName(const QString& name) {
+  return name.startsWith(QLatin1String("Log")) && name.endsWith(QLatin1String(".txt"));
+}
+
+// Log files directly in a folder, by name. Symbolic links are never followed.
+QStringList LogFilesIn(const QString& folder) {
+  QStringList paths;
+  const QDir dir(folder);
+  const QFileInfoList entries =
+      dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks, QDir::Name);
+  for (const QFileInfo& entry : entries)
+    if (IsLogFileName(entry.fileName())) paths << QDir::cleanPath(entry.filePath());
+  return paths;
+}
+
+// Copies a file onto target atomically: the target is either the old file or the whole new one.
+bool CopyFileAtomically(const QString& source, const QString& target, QString& error) {
+  QFile in(source);
+  if (!in.open(QIODevice::ReadOnly)) {
+    error = in.errorString();
+    return false;
+  }
+  QSaveFile out(target);
+  if (!out.open(QIODevice::WriteOnly)) {
+    error = out.errorString();
+    return false;
+  }
+  QByteArray chunk;
+  while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
+    if (out.write(chunk) != chunk.size()) {
+      error = out.errorString();
+      out.cancelWriting();
+      return false;
+    }
+  }
+  if (in.error() != QFileDevice::NoError) {
+    error = in.errorString();
+    out.cancelWriting();
+    return false;
+  }
+  if (!out.commit()) {
+    error = out.errorString();
+    return false;
+  }
+  return true;
+}
+
+struct ArchiveCloser {
+  void operator()(archive* a) const { archive_write_free(a); }
+};
+struct EntryFreer {
+  void operator()(archive_entry* e) const { archive_entry_free(e); }
+};
+
+}  // namespace
+
 TLogCommander::TLogCommander(bool activated, const QString& folder, qint32 maxHD, qint32 maxRAMUnit,
                              quint32 maxDumpTimeUnit)
-    : Activated(activated), folderBase(folder), maxHD(maxHD), maxRAMUnit(maxRAMUnit), maxDumpTimeUnit(maxDumpTimeUnit) {
-  folderSpec = folder;
+    : Activated(activated),
+      folderBase(WithTrailingSlash(folder)),
+      // The program's own folder is read-only once installed: temporary files go to the system's.
+      folderTmp(WithTrailingSlash(QDir::tempPath())),
+      maxHD(maxHD),
+      maxRAMUnit(maxRAMUnit),
+      maxDumpTimeUnit(maxDumpTimeUnit) {
+  LookForLogFiles(folderBase);
+  std::stable_sort(logFiles.begin(), logFiles.end(),
+                   [](const TLogFile& a, const TLogFile& b) { return CompareLogFileItem(a, b) < 0; });
 }
 
 TLogCommander::~TLogCommander() = default;
 
-void TLogCommander::SetFolderSpec(const QString& path) { folderSpec = path; }
-void TLogCommander::SetActivated(bool value) { Activated = value; }
+void TLogCommander::SetFolderSpec(const QString& path) {
+  // The sub-path is written with either separator ("User\Show\Logs").
+  QString spec = path;
+  spec.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  // It names a folder below the base; one that would lead elsewhere is refused.
+  if (QDir::isAbsolutePath(spec) || spec.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+    qWarning("Log: refused log sub-folder \"%s\", logs go to the base folder", qUtf8Printable(path));
+    spec.clear();
+  }
+  folderSpec = WithTrailingSlash(spec);
+}
+
+void TLogCommander::SetActivated(bool value) {
+  Activated = value;
+  if (!value) DesactivateAllUnit();
+}
 
 TLogUnit* TLogCommander::CreateLogUnit(const QString& name, bool activated) {
   units.push_back(std::make_unique<TLogUnit>(this, name, activated && Activated, maxRAMUnit, maxDumpTimeUnit));
@@ -17,35 +119,197 @@ TLogUnit* TLogCommander::CreateLogUnit(const QString& name, bool activated) {
 }
 
 void TLogCommander::DeleteLogUnit(TLogUnit* unit) {
-  for (auto it = units.begin(); it != units.end(); ++it) {
-    if (it->get() == unit) {
-      units.erase(it);
-      return;
-    }
-  }
+  const auto it = std::find_if(units.begin(), units.end(), [unit](const auto& owned) { return owned.get() == unit; });
+  if (it == units.end()) return;  // not ours (or already deleted): nothing to free
+  unit->DumpLog(QStringLiteral("LogUnit : Destroyed"));
+  units.erase(it);
 }
 
 void TLogCommander::SetDumpInfoAllUnit(const QString& text) {
   for (auto& unit : units) unit->SetDumpInfo(text);
 }
+
 void TLogCommander::DumpAllUnit(const QString& message) {
-  for (auto& unit : units) unit->DumpLog(message);
+  const QString text = QStringLiteral("Commander : ") + message;
+  for (auto& unit : units) unit->DumpLog(text);
 }
+
 void TLogCommander::ActivateAllUnit() {
+  if (!Activated) return;
   for (auto& unit : units) unit->SetActivated(true);
 }
+
 void TLogCommander::DesactivateAllUnit() {
   for (auto& unit : units) unit->SetActivated(false);
 }
-bool TLogCommander::PackNCopyLogFilesTo(const QString&, const QString&, bool) { return false; }
-qint64 TLogCommander::GetSizeLogFiles() const {
-  qint64 total = 0;
-  for (const auto& file : logFiles) total += file.size;
-  return total;
+
+qint64 TLogCommander::GetSizeLogFiles() const { return sizeLogFiles; }
+
+void TLogCommander::CountFailedWrite(const QString& reason) {
+  ++failedWrites;
+  qWarning("Log: %s", qUtf8Printable(reason));
 }
-void TLogCommander::CreateLogFile(const QString&, const QByteArray&) {}
-const TLogFile* TLogCommander::GetLogFile(const QString&) const { return nullptr; }
-void TLogCommander::DeleteLogFile(const QString&) {}
-void TLogCommander::CheckDiskSpace(qint64) {}
-void TLogCommander::AddToLogFiles(const QString&) {}
-void TLogCommander::LookForLogFiles(const QString&) {}
+
+void TLogCommander::CreateLogFile(const QString& name, const QByteArray& text) {
+  // The name comes from a unit; it is a bare file name or nothing is written.
+  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String("..")) {
+    CountFailedWrite(QStringLiteral("refused log file name \"") + name + QLatin1Char('"'));
+    return;
+  }
+  try {
+    CheckDiskSpace(text.size());
+    const QString folder = folderBase + folderSpec;
+    if (!folder.isEmpty() && !QDir().mkpath(folder)) {
+      CountFailedWrite(QStringLiteral("cannot create the folder ") + folder);
+      return;
+    }
+    const QString path = UniqueLogFilePath(folder, name);
+    if (path.isEmpty()) {
+      CountFailedWrite(QStringLiteral("no free file name for ") + folder + name);
+      return;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+      CountFailedWrite(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
+      return;
+    }
+    AddToLogFiles(path);
+  } catch (...) {
+    CountFailedWrite(QStringLiteral("cannot write ") + name);
+  }
+}
+
+QString TLogCommander::UniqueLogFilePath(const QString& folder, const QString& name) const {
+  const QString stem = name.endsWith(QLatin1String(".txt")) ? name.chopped(4) : name;
+  const QString suffix = name.endsWith(QLatin1String(".txt")) ? QStringLiteral(".txt") : QString();
+  QString path = QDir::cleanPath(folder + name);
+  for (int n = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++n) {
+    if (n > kMaxNameSuffix) return QString();
+    path = QDir::cleanPath(folder + stem + QLatin1Char('_') + QString::number(n) + suffix);
+  }
+  return path;
+}
+
+const TLogFile* TLogCommander::GetLogFile(const QString& path) const {
+  const QString clean = QDir::cleanPath(path);
+  for (const TLogFile& file : logFiles)
+    if (file.path == clean) return &file;
+  return nullptr;
+}
+
+void TLogCommander::DeleteLogFile(const QString& path) {
+  const QString clean = QDir::cleanPath(path);
+  if (!QFile::remove(clean) && QFileInfo(clean).exists()) {
+    ++failedDeletes;
+    qWarning("Log: cannot delete %s", qUtf8Printable(clean));
+  }
+  // The entry goes even when the file could not be deleted: the budget loop must always move on.
+  const auto it = std::find_if(logFiles.begin(), logFiles.end(),
+                               [&clean](const TLogFile& file) { return file.path == clean; });
+  if (it == logFiles.end()) return;
+  sizeLogFiles -= it->size;
+  logFiles.erase(it);
+}
+
+void TLogCommander::CheckDiskSpace(qint64 needed) {
+  // The oldest files go first; a single dump larger than the whole budget empties the
+  // list and is written all the same.
+  while (!logFiles.empty() && sizeLogFiles + needed > maxHD) DeleteLogFile(logFiles.front().path);
+}
+
+void TLogCommander::AddToLogFiles(const QString& path) {
+  const QFileInfo info(path);
+  if (!info.isFile()) return;  // a file that is not there does not count against the budget
+  TLogFile file;
+  file.path = QDir::cleanPath(path);
+  file.size = info.size();
+  file.date = info.lastModified().toMSecsSinceEpoch();
+  sizeLogFiles += file.size;
+  logFiles.push_back(file);
+}
+
+void TLogCommander::LookForLogFiles(const QString& folder) {
+  for (const QString& path : LogFilesIn(folder)) AddToLogFiles(path);
+  // Every real sub-folder is searched, whatever its name (user and show names may hold dots);
+  // symbolic links are not followed, so a link loop cannot hang the start-up.
+  const QFileInfoList subfolders =
+      QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+  for (const QFileInfo& subfolder : subfolders) LookForLogFiles(subfolder.filePath());
+}
+
+int TLogCommander::CompareLogFileItem(const TLogFile& a, const TLogFile& b) {
+  if (a.date < b.date) return -1;
+  if (a.date > b.date) return 1;
+  return 0;
+}
+
+bool TLogCommander::PackNCopyLogFilesTo(const QString& sourceFolder, const QString& destFolder, bool deleteAfter) {
+  try {
+    const QStringList sources = LogFilesIn(sourceFolder);
+    if (sources.isEmpty()) return false;
+
+    QTemporaryFile archiveFile(folderTmp + QStringLiteral("Tmp_XXXXXX.tar"));
+    if (!archiveFile.open()) {
+      CountFailedWrite(QStringLiteral("cannot create a temporary log pack in ") + folderTmp);
+      return false;
+    }
+    archiveFile.close();  // libarchive writes it by name; the object still removes it at the end
+
+    QStringList packed;
+    if (!WriteTarArchive(archiveFile.fileName(), sources, packed)) {
+      CountFailedWrite(QStringLiteral("cannot write the log pack ") + archiveFile.fileName());
+      return false;
+    }
+    if (!QDir().mkpath(destFolder)) {
+      CountFailedWrite(QStringLiteral("cannot create the folder ") + destFolder);
+      return false;
+    }
+    const QString target = QDir(destFolder).filePath(QStringLiteral("LogPack.tar"));
+    QString error;
+    if (!CopyFileAtomically(archiveFile.fileName(), target, error)) {
+      CountFailedWrite(QStringLiteral("cannot copy the log pack to ") + target + QStringLiteral(": ") + error);
+      return false;
+    }
+    // Only now that the pack is safe at its destination may its sources go.
+    if (deleteAfter)
+      for (const QString& path : packed) DeleteLogFile(path);
+    return true;
+  } catch (...) {
+    CountFailedWrite(QStringLiteral("cannot pack the log files of ") + sourceFolder);
+    return false;
+  }
+}
+
+bool TLogCommander::WriteTarArchive(const QString& archivePath, const QStringList& sources,
+                                    QStringList& packed) const {
+  std::unique_ptr<archive, ArchiveCloser> tar(archive_write_new());
+  if (!tar) return false;
+  // POSIX tar: plain ustar headers, with extended headers only for names ustar cannot hold.
+  if (archive_write_set_format_pax_restricted(tar.get()) != ARCHIVE_OK) return false;
+  if (archive_write_open_filename(tar.get(), QFile::encodeName(archivePath).constData()) != ARCHIVE_OK) return false;
+
+  for (const QString& path : sources) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;  // gone since the listing: not packed, not deleted
+    const QFileInfo info(path);
+    std::unique_ptr<archive_entry, EntryFreer> entry(archive_entry_new());
+    archive_entry_set_pathname_utf8(entry.get(), info.fileName().toUtf8().constData());
+    archive_entry_set_size(entry.get(), file.size());
+    archive_entry_set_filetype(entry.get(), AE_IFREG);
+    archive_entry_set_perm(entry.get(), 0644);
+    archive_entry_set_mtime(entry.get(), info.lastModified().toSecsSinceEpoch(), 0);
+    if (archive_write_header(tar.get(), entry.get()) != ARCHIVE_OK) return false;
+
+    qint64 written = 0;
+    QByteArray chunk;
+    while (!(chunk = file.read(kCopyChunk)).isEmpty()) {
+      if (archive_write_data(tar.get(), chunk.constData(), static_cast<size_t>(chunk.size())) != chunk.size())
+        return false;
+      written += chunk.size();
+    }
+    if (archive_write_finish_entry(tar.get()) != ARCHIVE_OK) return false;
+    // A file that changed while it was read is packed as far as it went, but kept.
+    if (written == archive_entry_size(entry.get())) packed << path;
+  }
+  return archive_write_close(tar.get()) == ARCHIVE_OK;
+}

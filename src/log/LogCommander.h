@@ -4,6 +4,7 @@
 // that logs: a failed write is dropped and counted.
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <memory>
 #include <vector>
@@ -47,9 +48,14 @@ class TLogCommander {
   qint64 GetSizeLogFiles() const;
   const std::vector<TLogFile>& GetLogFiles() const { return logFiles; }
   int GetFailedWrites() const { return failedWrites; }
+  // Log files that could not be deleted (they stay on disk but leave the list).
+  int GetFailedDeletes() const { return failedDeletes; }
+  QString GetFolderTmp() const { return folderTmp; }
 
   // Used by the units.
   void CreateLogFile(const QString& name, const QByteArray& text);
+  // A write that failed is dropped: it is counted and reported on the warning channel.
+  void CountFailedWrite(const QString& reason);
 
  private:
   const TLogFile* GetLogFile(const QString& path) const;
@@ -57,6 +63,9 @@ class TLogCommander {
   void CheckDiskSpace(qint64 needed);
   void AddToLogFiles(const QString& path);
   void LookForLogFiles(const QString& folder);
+  static int CompareLogFileItem(const TLogFile& a, const TLogFile& b);
+  QString UniqueLogFilePath(const QString& folder, const QString& name) const;
+  bool WriteTarArchive(const QString& archivePath, const QStringList& sources, QStringList& packed) const;
 
   bool Activated;
   std::vector<std::unique_ptr<TLogUnit>> units;
@@ -67,5 +76,7 @@ class TLogCommander {
   qint32 maxHD;
   qint32 maxRAMUnit;
   quint32 maxDumpTimeUnit;
+  qint64 sizeLogFiles = 0;  // running sum of logFiles[].size
   int failedWrites = 0;
+  int failedDeletes = 0;
 };

@@ -9,9 +9,10 @@
 class TLogCommander;
 
 struct TLogRecord {
-  quint32 Tick = 0;
+  quint32 Tick = 0;  // the 32-bit tick view, as written in the file
   QString Tag;
   QString Data;
+  qint64 TimeMs = 0;  // 64-bit time of the record: ages are measured on it, never on Tick
 };
 
 class TLogUnit {
@@ -34,10 +35,13 @@ class TLogUnit {
   qint64 GetLastTaskMs() const { return lastTaskMs; }
   int RecordCount() const { return static_cast<int>(logRecords.size()); }
   qint32 GetSizeRecords() const { return sizeRecords; }
+  // Local date and time of the last activation, as it appears in the file names.
+  QString GetActivationTime() const { return activationTime; }
 
  private:
   void FlushRepetitions();
-  void AppendRecord(quint32 tick, const QString& tag, const QString& data);
+  void AppendRecord(qint64 timeMs, const QString& tag, const QString& data);
+  void ClearRecords();
 
   TLogCommander* MyCommander;
   bool Activated = false;
@@ -52,6 +56,7 @@ class TLogUnit {
   qint32 sizeRecords = 0;
   qint32 LogCloneRecordIterations = 0;
   quint32 LogCloneRecordLastTick = 0;
+  qint64 LogCloneRecordLastMs = 0;
 };
 
 // Logs through a unit that may be absent (components built without a commander in tests).
