@@ -1,0 +1,108 @@
+#pragma once
+// TComPort2: the program's RS-232 port on QSerialPort, on the main thread. Received bytes
+// reach the owner either as they come (raw mode) or cut after a terminator. Writes are
+// queued by the serial port and go out complete and in the order they were sent.
+
+#include <QByteArray>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+class TLogUnit;
+
+enum TParity { ptNONE = 0, ptODD = 1, ptEVEN = 2, ptMARK = 3, ptSPACE = 4 };
+enum TStopBit { sbONE = 0, sbONE5 = 1, snTWO = 2 };
+enum TReceiveMode { rmRAW = 0, rmTERM = 1 };
+
+class EComError : public std::runtime_error {
+ public:
+  explicit EComError(const QString& message) : std::runtime_error(message.toStdString()), fMessage(message) {}
+  const QString& Message() const { return fMessage; }
+
+ private:
+  QString fMessage;
+};
+
+class TComPort2 : public QObject {
+  Q_OBJECT
+ public:
+  using TReceiveCallBack = std::function<void(const QByteArray& data)>;
+  using TNotifyEvent = std::function<void(TComPort2* sender)>;
+
+  // A terminated-mode line longer than this without its terminator is dropped.
+  static constexpr qsizetype kMaxPendingLine = 64 * 1024;
+
+  explicit TComPort2(QObject* parent = nullptr);
+  ~TComPort2() override;
+
+  // Throws EComError "TCOMPORT : cannot open <port>" CR LF <reason> when the device
+  // cannot be opened (an empty port name included). Does nothing when already open.
+  void Open();
+  void Close();
+  // Queues the bytes for writing; nothing on a closed port.
+  void Send(const QByteArray& data);
+  // Purges both directions and clears DTR and RTS.
+  void ClearComm();
+  // 1 raises DTR, 0 drops it, other values are ignored. Lines a device lacks are logged.
+  void SetDTR(int value);
+
+  QString GetPort() const { return FPortID; }
+  void SetPort(const QString& value) { FPortID = value; }
+  bool GetOpened() const { return FOpen; }
+  quint32 GetBaud() const { return FBaud; }
+  void SetBaud(quint32 value);
+  quint8 GetDataBits() const { return FDataBits; }
+  void SetDataBits(quint8 value);
+  TParity GetParity() const { return FParity; }
+  void SetParity(TParity value);
+  TStopBit GetStopBits() const { return FStopBits; }
+  void SetStopBits(TStopBit value);
+  quint32 GetWinQSizeIn() const { return FWinQSizeIn; }
+  void SetWinQSizeIn(quint32 value);
+  quint32 GetWinQSizeOut() const { return FWinQSizeOut; }
+  void SetWinQSizeOut(quint32 value) { FWinQSizeOut = value; }
+  TReceiveMode GetReceiveMode() const { return FReceiveMode; }
+  void SetReceiveMode(TReceiveMode value) { FReceiveMode = value; }
+
+  // The terminator as character codes: "#13#10" is CR LF. A part that is not a character
+  // code restores CR LF and throws "Illegal terminator String." ...; an empty result
+  // throws "Terminator String cannot be empty!" and keeps the terminator in use.
+  void SetTerminator(const QString& text);
+  QString GetTerminator() const;
+  QByteArray GetTerminatorBytes() const { return FTerminator; }
+
+  void SetReceiveCallBack(TReceiveCallBack callBack) { FReceiveCallBack = std::move(callBack); }
+  void SetOnPortOpen(TNotifyEvent handler) { FOnPortOpen = std::move(handler); }
+  void SetOnPortClose(TNotifyEvent handler) { FOnPortClose = std::move(handler); }
+  void SetOnError(TNotifyEvent handler) { FOnError = std::move(handler); }
+  // Optional log unit of the owner, for line failures (may be null).
+  void SetLogger(TLogUnit* logger) { fLogger = logger; }
+
+ private:
+  void ReceiveNotify();
+  void ErrorNotify(QSerialPort::SerialPortError error);
+  void ApplyLineSettings();
+  void SetLine(const char* line, bool ok);
+
+  QString FPortID;
+  quint32 FBaud = 9600;
+  quint8 FDataBits = 8;
+  TParity FParity = ptNONE;
+  TStopBit FStopBits = sbONE;
+  TReceiveMode FReceiveMode = rmTERM;
+  bool FOpen = false;
+  TReceiveCallBack FReceiveCallBack;
+  TNotifyEvent FOnError;
+  TNotifyEvent FOnPortOpen;
+  TNotifyEvent FOnPortClose;
+  quint32 FWinQSizeIn = 8192;
+  quint32 FWinQSizeOut = 8192;
+  QByteArray FTerminator = "\r\n";
+  QByteArray RxBuf;
+
+  QSerialPort* fSerial;
+  TLogUnit* fLogger = nullptr;
+  bool fExpectLineErrors = false;  // modem-line calls a device may not support
+};
