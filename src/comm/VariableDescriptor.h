@@ -111,4 +111,57 @@ constexpr bool NoDigitInAnswers(const std::array<TRow, N>& rows) {
   return true;
 }
 
+template <std::size_t N>
+constexpr bool RowNumbersArePositions(const std::array<int, N>& rowNumbers) {
+  for (std::size_t i = 0; i < N; ++i)
+    if (rowNumbers[i] != static_cast<int>(i)) return false;
+  return true;
+}
+
+// A command stream is split into values and codes: a request code must not start with what
+// a value is made of (digits, and commas between second-generation indices).
+template <class TRow, std::size_t N>
+constexpr bool RequestCodesStartClean(const std::array<TRow, N>& rows) {
+  for (const TRow& row : rows)
+    if (row.Request.empty() || IsDigit(row.Request.front()) || row.Request.front() == ',') return false;
+  return true;
+}
+
+// No request code begins another one, so a device reads an unterminated stream unambiguously.
+template <class TRow, std::size_t N>
+constexpr bool RequestCodesPrefixFree(const std::array<TRow, N>& rows) {
+  for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t j = 0; j < N; ++j)
+      if (i != j && rows[j].Request.substr(0, rows[i].Request.size()) == rows[i].Request) return false;
+  return true;
+}
+
+// First generation: every array names a scalar index variable of the same table. (A single-
+// element array with an index variable is allowed: only index 0 addresses its element.)
+template <std::size_t N>
+constexpr bool IndexVariablesValid(const std::array<TVarDescriptor, N>& rows) {
+  for (const TVarDescriptor& row : rows) {
+    if (row.ArraySize < 1) return false;
+    if (row.ArraySize > 1 && row.ArrayIndex < 0) return false;
+    if (row.ArrayIndex < -1 || row.ArrayIndex >= static_cast<int32_t>(N)) return false;
+    if (row.ArrayIndex >= 0 && rows[static_cast<std::size_t>(row.ArrayIndex)].IsArray()) return false;
+  }
+  return true;
+}
+
+template <std::size_t N>
+constexpr bool DimensionsWellFormed(const std::array<TDeviceVariableDescriptor, N>& rows) {
+  for (const TDeviceVariableDescriptor& row : rows)
+    if (!row.Dimensions.IsWellFormed()) return false;
+  return true;
+}
+
 }  // namespace VariableTableChecks
+
+// The families' display texts are constant lists indexed by a device value (a format code, a
+// connection state). A value outside the list shows nothing rather than reading past it.
+template <std::size_t N>
+constexpr std::string_view DisplayText(const std::array<std::string_view, N>& texts, int index) {
+  return index >= 0 && static_cast<std::size_t>(index) < N ? texts[static_cast<std::size_t>(index)]
+                                                           : std::string_view();
+}
