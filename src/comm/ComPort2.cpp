@@ -1,5 +1,9 @@
 #include "ComPort2.h"
 
+#include <QDir>
+#include <QRegularExpression>
+#include <QSerialPortInfo>
+
 #include "LogUnit.h"
 
 namespace {
@@ -26,6 +30,16 @@ QSerialPort::StopBits ToQtStopBits(TStopBit stopBits) {
 
 }  // namespace
 
+bool IsSerialDeviceName(const QString& name) {
+  if (name.isEmpty()) return false;
+  static const QRegularExpression devicePath(QStringLiteral("^/dev/(tty[A-Za-z0-9_.-]+|pts/[0-9]+)$"));
+  if (QDir::cleanPath(name) == name && devicePath.match(name).hasMatch()) return true;
+  const auto ports = QSerialPortInfo::availablePorts();
+  for (const QSerialPortInfo& port : ports)
+    if (port.portName() == name || port.systemLocation() == name) return true;
+  return false;
+}
+
 TComPort2::TComPort2(QObject* parent) : QObject(parent), fSerial(new QSerialPort(this)) {
   connect(fSerial, &QSerialPort::readyRead, this, &TComPort2::ReceiveNotify);
   connect(fSerial, &QSerialPort::errorOccurred, this, &TComPort2::ErrorNotify);
@@ -49,6 +63,7 @@ void TComPort2::Open() {
     throw EComError("TCOMPORT : cannot open " + FPortID + "\r\n" + reason);
   }
   RxBuf.clear();
+  fDiscardingLine = false;
   ApplyLineSettings();
   FOpen = true;
   if (FOnPortOpen) FOnPortOpen(this);
@@ -62,6 +77,7 @@ void TComPort2::Close() {
   fSerial->close();
   fSerial->clearError();
   RxBuf.clear();
+  fDiscardingLine = false;
   if (FOnPortClose) FOnPortClose(this);
 }
 
@@ -76,6 +92,7 @@ void TComPort2::ClearComm() {
   if (!FOpen) return;
   fSerial->clear(QSerialPort::AllDirections);
   RxBuf.clear();
+  fDiscardingLine = false;
   fExpectLineErrors = true;
   const bool dtr = fSerial->setDataTerminalReady(false);
   const bool rts = fSerial->setRequestToSend(false);
@@ -153,13 +170,24 @@ void TComPort2::ReceiveNotify() {
   while (FOpen && FReceiveCallBack && (end = RxBuf.indexOf(FTerminator)) >= 0) {
     const QByteArray chunk = RxBuf.left(end + FTerminator.size());
     RxBuf.remove(0, chunk.size());
+    if (fDiscardingLine || chunk.size() > kMaxPendingLine) {
+      // The end of an overlong line: never hand on a part of it as if it were whole.
+      if (!fDiscardingLine) DropOverlongLine(chunk.size());
+      fDiscardingLine = false;
+      continue;
+    }
     FReceiveCallBack(chunk);
   }
   if (RxBuf.size() > kMaxPendingLine) {
-    KvLog(fLogger, "ComPort", QString("Dropped %1 bytes without terminator on %2").arg(RxBuf.size()).arg(FPortID));
+    if (!fDiscardingLine) DropOverlongLine(RxBuf.size());
+    fDiscardingLine = true;
     // Keep the tail that could still hold the start of a terminator.
     RxBuf = RxBuf.right(FTerminator.size() - 1);
   }
+}
+
+void TComPort2::DropOverlongLine(qsizetype size) {
+  KvLog(fLogger, "ComPort", QString("Dropped a line of more than %1 bytes on %2").arg(size).arg(FPortID));
 }
 
 void TComPort2::ErrorNotify(QSerialPort::SerialPortError error) {

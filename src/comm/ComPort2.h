@@ -25,13 +25,17 @@ class EComError : public std::runtime_error {
   QString fMessage;
 };
 
+// True when name can only denote a serial device: a clean "/dev/tty..." or "/dev/pts/<n>"
+// path, or a port that the system lists as a serial port (by name or by path).
+bool IsSerialDeviceName(const QString& name);
+
 class TComPort2 : public QObject {
   Q_OBJECT
  public:
   using TReceiveCallBack = std::function<void(const QByteArray& data)>;
   using TNotifyEvent = std::function<void(TComPort2* sender)>;
 
-  // A terminated-mode line longer than this without its terminator is dropped.
+  // A terminated-mode line longer than this is dropped whole.
   static constexpr qsizetype kMaxPendingLine = 64 * 1024;
 
   explicit TComPort2(QObject* parent = nullptr);
@@ -85,6 +89,7 @@ class TComPort2 : public QObject {
   void ErrorNotify(QSerialPort::SerialPortError error);
   void ApplyLineSettings();
   void SetLine(const char* line, bool ok);
+  void DropOverlongLine(qsizetype size);
 
   QString FPortID;
   quint32 FBaud = 9600;
@@ -104,5 +109,6 @@ class TComPort2 : public QObject {
 
   QSerialPort* fSerial;
   TLogUnit* fLogger = nullptr;
-  bool fExpectLineErrors = false;  // modem-line calls a device may not support
+  bool fExpectLineErrors = false;
+  bool fDiscardingLine = false;  // inside a line already dropped as too long  // modem-line calls a device may not support
 };
