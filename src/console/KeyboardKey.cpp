@@ -1,0 +1,3 @@
+#include "KeyboardKey.h"
+
+QString KeyStateName(TKeyState state) { return state == ksPressed ? "ksPressed" : "ksReleased"; }
