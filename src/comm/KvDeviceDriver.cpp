@@ -1,0 +1,283 @@
+#include "KvDeviceDriver.h"
+
+#include <QPointer>
+
+#include "ComText.h"
+#include "LogCommander.h"
+#include "LogUnit.h"
+
+namespace {
+const QString kLogUnitPrefix = "DeviceDriver_";
+}  // namespace
+
+TDeviceDriver::TDeviceDriver(TLogCommander* logCommander, QObject* parent)
+    : QObject(parent),
+      fComDriver(std::make_unique<TDeviceComDriver>()),
+      fLogCommander(logCommander),
+      fTimer([this] { OnTimerUpdate(); }, kSupervisorIntervalMs) {
+  if (fLogCommander) fLogger = fLogCommander->CreateLogUnit(kLogUnitPrefix + fComDriver->GetIPRemoteAddress(), true);
+  fComDriver->SetLogUnit(fLogger);
+  fComDriver->SetOnIPRemoteAddressChange([this](TDeviceComDriver* sender) { OnDeviceComDriverAfterIPChange(sender); });
+  fComDriver->SetOnConnectionError([this](TDeviceComDriver* sender) { OnDeviceComDriverConnectionError(sender); });
+  // Through lambdas, so that the family's overrides are the ones called.
+  fComDriver->SetOnCommandReceived(
+      [this](TDeviceComDriver* sender, const QByteArray& cmd, const TListIndex& listIndex, int value) {
+        OnDeviceComDriverAfterCommandReceived(sender, cmd, listIndex, value);
+      });
+  fComDriver->SetOnDebugReceived(
+      [this](TDeviceComDriver* sender, const QByteArray& text) { OnDeviceComDriverAfterDebugReceived(sender, text); });
+}
+
+TDeviceDriver::~TDeviceDriver() {
+  fTimer.SetEnabled(false);
+  fComDriver->SetOnIPRemoteAddressChange(nullptr);
+  fComDriver->SetOnConnectionError(nullptr);
+  fComDriver->SetOnCommandReceived(nullptr);
+  fComDriver->SetOnDebugReceived(nullptr);
+  fComDriver->SetLogUnit(nullptr);
+  fComDriver.reset();
+  if (fLogCommander && fLogger) fLogCommander->DeleteLogUnit(fLogger);
+}
+
+// --- variables ----------------------------------------------------------------------------
+
+void TDeviceDriver::CreateVariables(std::span<const TDeviceVariableDescriptor> rows) {
+  for (const TDeviceVariableDescriptor& row : rows) flistVariables.push_back(std::make_unique<TDeviceVariable>(row));
+  fAnswerIndex.clear();
+}
+
+void TDeviceDriver::AddVariable(std::unique_ptr<TDeviceVariable> variable) {
+  if (!variable) return;
+  flistVariables.push_back(std::move(variable));
+  fAnswerIndex.clear();
+}
+
+TDeviceVariable* TDeviceDriver::GetVariable(int varIndex) const {
+  return varIndex >= 0 && varIndex < VarCount() ? flistVariables[std::size_t(varIndex)].get() : nullptr;
+}
+
+int TDeviceDriver::FindVar(const QString& name) const {
+  for (int i = 0; i < VarCount(); ++i)
+    if (flistVariables[std::size_t(i)]->GetName() == name) return i;
+  return -1;
+}
+
+quint16 TDeviceDriver::GetVar(int varIndex, const TListIndex& listIndex) const {
+  const TDeviceVariable* variable = GetVariable(varIndex);
+  return variable ? variable->GetValue(listIndex) : 0;
+}
+
+void TDeviceDriver::SetVar(int varIndex, const TListIndex& listIndex, quint16 value) {
+  if (TDeviceVariable* variable = GetVariable(varIndex)) variable->SetValue(listIndex, value);
+}
+
+quint16 TDeviceDriver::GetLastRequest(int varIndex, const TListIndex& listIndex) const {
+  const TDeviceVariable* variable = GetVariable(varIndex);
+  return variable ? variable->GetLastRequest(listIndex) : 0;
+}
+
+quint16 TDeviceDriver::GetVarDefaultValue(int varIndex) const {
+  const TDeviceVariable* variable = GetVariable(varIndex);
+  return variable ? variable->GetDefaultValue() : 0;
+}
+
+QByteArray TDeviceDriver::ConvertListIndexToString(const TListIndex& listIndex, bool trailingComma) {
+  QByteArray text;
+  for (std::size_t k = 0; k < listIndex.size(); ++k) {
+    if (k > 0) text += ',';
+    text += QByteArray::number(listIndex[k]);
+  }
+  if (trailingComma && !listIndex.empty()) text += ',';
+  return text;
+}
+
+bool TDeviceDriver::CheckCommand(const char* tag, int varIndex, const TListIndex& listIndex) const {
+  const TDeviceVariable* variable = GetVariable(varIndex);
+  if (!variable) {
+    Log(tag, QString("No variable %1, nothing sent").arg(varIndex));
+    return false;
+  }
+  if (!variable->CheckListIndexValid(listIndex)) {
+    Log(tag, QString("%1 has no element [%2], nothing sent")
+                 .arg(variable->GetName(), QString::fromLatin1(ConvertListIndexToString(listIndex, false))));
+    return false;
+  }
+  return true;
+}
+
+void TDeviceDriver::QueryVar(int varIndex, const TListIndex& listIndex) {
+  if (fComDriver->GetConMode() != cmVAR || !CheckCommand("QueryVar", varIndex, listIndex)) return;
+  const QByteArray text = ConvertListIndexToString(listIndex, false) + GetVariable(varIndex)->GetRequest();
+  fComDriver->Send(text);
+  Log("QueryVar", ComText::EscapeForLog(text));
+}
+
+void TDeviceDriver::SendVar(int varIndex, const TListIndex& listIndex, quint16 value) {
+  if (fConnectionInfo != ciReady || fComDriver->GetConMode() != cmVAR) return;
+  if (!CheckCommand("SendVar", varIndex, listIndex)) return;
+  TDeviceVariable* variable = GetVariable(varIndex);
+  variable->SetLastRequest(listIndex, value);
+  const QByteArray text = ConvertListIndexToString(listIndex, true) + QByteArray::number(value) + variable->GetRequest();
+  fComDriver->Send(text);
+  Log("SendVar", ComText::EscapeForLog(text));
+}
+
+// --- reception ----------------------------------------------------------------------------
+
+int TDeviceDriver::FindAnswer(const QByteArray& cmd) const {
+  if (fAnswerIndex.isEmpty()) {
+    for (int i = VarCount() - 1; i >= 0; --i) fAnswerIndex.insert(flistVariables[std::size_t(i)]->GetAnswer(), i);
+  }
+  return fAnswerIndex.value(cmd, -1);
+}
+
+void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* sender, const QByteArray& cmd,
+                                                          const TListIndex& listIndex, int value) {
+  Q_UNUSED(sender);
+  // Any command shows that the device is talking, known or not.
+  fTime_LastReception = KorvaClock::NowMs();
+  fHasReceived = true;
+
+  const int varIndex = FindAnswer(cmd);
+  TDeviceVariable* variable = GetVariable(varIndex);
+  const QString indexText = QString::fromLatin1(ConvertListIndexToString(listIndex, false));
+  if (!variable) {
+    Log("CmdReceived", "Unknown: " + ComText::EscapeForLog(cmd));
+    return;
+  }
+  // Checked before anything is raised: no event carries an element the variable does
+  // not have or a value no variable can hold.
+  if (!variable->CheckListIndexValid(listIndex)) {
+    Log("CmdReceived", QString("%1 [%2] %3 : no such element, ignored").arg(variable->GetName(), indexText).arg(value));
+    return;
+  }
+  if (value < 0 || value > 65535) {
+    Log("CmdReceived", QString("%1 [%2] %3 : value out of 0..65535, ignored").arg(variable->GetName(), indexText).arg(value));
+    return;
+  }
+
+  QPointer<TDeviceDriver> self(this);
+  if (fOnAfterVariableReceived) fOnAfterVariableReceived(this, varIndex, listIndex);
+  if (!self) return;
+  const quint16 oldValue = variable->GetValue(listIndex);
+  Log("CmdReceived", QString("%1 [%2] %3").arg(variable->GetName(), indexText).arg(value));
+  variable->SetValue(listIndex, quint16(value));
+  if (fConnectionState == csRETREIVING) variable->SetLastRequest(listIndex, quint16(value));
+  if (value != oldValue && fOnAfterVariableChange) fOnAfterVariableChange(this, varIndex, listIndex);
+}
+
+void TDeviceDriver::OnDeviceComDriverAfterDebugReceived(TDeviceComDriver* sender, const QByteArray& text) {
+  Q_UNUSED(sender);
+  Log("DebugReceived", ComText::EscapeForLog(text));
+}
+
+// --- connection ---------------------------------------------------------------------------
+
+bool TDeviceDriver::OpenConnection() {
+  Log("OpenConnection", QString());
+  SetConnectionInfo(ciOpening);
+  // Always restart the cycle, also on a driver that is open already.
+  fPreviousConnected = false;
+  fConnectionState = csSEND;
+  fTime_Reconnection.Cancel();
+  const bool opened = fComDriver->Open();
+  fTimer.SetEnabled(opened);
+  if (!opened) SetConnectionInfo(ciClosed);
+  return opened;
+}
+
+void TDeviceDriver::CloseConnection() {
+  Log("CloseConnection", QString());
+  SetConnectionInfo(ciClosing);
+  fPreviousConnected = false;
+  fConnectionState = csSEND;
+  fTime_Reconnection.Cancel();
+  fTimer.SetEnabled(false);
+  fComDriver->Close();
+}
+
+void TDeviceDriver::SetConnectionInfo(TConnectionInfo value) {
+  if (value == fConnectionInfo) return;
+  fConnectionInfo = value;
+  Log("SetConnectionInfo", "Status: " + ConnectionInfoName(value));
+  if (fOnConnectionChange) fOnConnectionChange(this);
+}
+
+bool TDeviceDriver::QuietForMoreThan(qint64 ms) const {
+  return !fHasReceived || KorvaClock::NowMs() - fTime_LastReception > ms;
+}
+
+void TDeviceDriver::OnTimerUpdate() {
+  if (fTime_Reconnection.Pending()) {
+    if (fTime_Reconnection.Expired()) {
+      fTime_Reconnection.Cancel();
+      fConnectionState = csWAIT;
+      OpenConnection();
+    }
+    return;
+  }
+  if (!fComDriver->GetOpened() || fForceConnection) return;
+
+  switch (fConnectionState) {
+    case csSEND:
+      // While the device keeps talking it needs no ping.
+      if (QuietForMoreThan(kQuietBeforePingMs)) {
+        SendConnectionRequest();
+        fConnectionState = csWAIT;
+      }
+      break;
+
+    case csWAIT:
+      fConnected = CheckConnectionAcknowledged();
+      if (fConnected != fPreviousConnected) {
+        fPreviousConnected = fConnected;
+        if (!fConnected) {
+          SetConnectionInfo(ciClosed);
+        } else if (fQueryAllVarsOnConnect) {
+          SendQueryAllVars();
+          SetConnectionInfo(ciInitializing);
+          fConnectionState = csRETREIVING;
+          break;
+        } else {
+          // Nothing to read back: the device is ready as soon as it answers.
+          SetConnectionInfo(ciReady);
+        }
+      }
+      fConnectionState = csSEND;
+      break;
+
+    case csRETREIVING:
+      if (CheckQueryAllVarsDone()) {
+        SetConnectionInfo(ciReady);
+        fConnectionState = csSEND;
+      } else if (QuietForMoreThan(kQuietBeforePingMs)) {
+        // Silent during the read-back: start over with the next ping.
+        fPreviousConnected = false;
+        SetConnectionInfo(ciClosed);
+        fConnectionState = csSEND;
+      }
+      break;
+  }
+}
+
+void TDeviceDriver::OnDeviceComDriverConnectionError(TDeviceComDriver* sender) {
+  Q_UNUSED(sender);
+  Log("OnConnectionError", QString());
+  // The link is gone: the device no longer counts as connected.
+  fConnected = false;
+  fPreviousConnected = false;
+  fConnectionState = csSEND;
+  QPointer<TDeviceDriver> self(this);
+  SetConnectionInfo(ciClosed);
+  if (!self) return;
+  fTime_Reconnection.Start(kReconnectDelayMs);
+  fTimer.SetEnabled(true);
+}
+
+void TDeviceDriver::OnDeviceComDriverAfterIPChange(TDeviceComDriver* sender) {
+  if (fLogger) fLogger->SetSource(kLogUnitPrefix + sender->GetIPRemoteAddress());
+}
+
+bool TDeviceDriver::CheckDeviceSupported(TDeviceType) { return true; }
+
+void TDeviceDriver::Log(const QString& tag, const QString& data) const { KvLog(fLogger, tag, data); }

@@ -1,0 +1,157 @@
+#pragma once
+// TDeviceDriver: the second-generation device driver. It owns the com driver and the
+// variable table, formats set and query commands, applies the commands the device sends,
+// and supervises the connection once a second (ping when quiet, acknowledge, read-back,
+// ciReady; reconnection 10 s after a TCP failure). A family driver (Tern2) derives from
+// it, creates its variables with CreateVariables and implements the four handshake hooks.
+//
+// Wire format: set "<indices,>value<request>" ("2,1,13iK", "13iK" for a scalar); query
+// "<indices><request>" ("2,1iK", "iK"). A command never carries a list index the
+// variable does not have: such calls are logged and nothing is sent.
+//
+// Main thread only. Event handlers may close or reopen the driver; they must not delete it.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <span>
+#include <QHash>
+#include <vector>
+
+#include "KvDeviceCom.h"
+#include "KvDeviceType.h"
+#include "KvDeviceVar.h"
+#include "kvClock.h"
+#include "kvTimer.h"
+
+class TLogCommander;
+class TLogUnit;
+
+class TDeviceDriver : public QObject {
+ public:
+  using TNotifyEvent = std::function<void(TDeviceDriver* sender)>;
+  using TVariableEvent = std::function<void(TDeviceDriver* sender, int varIndex, const TListIndex& listIndex)>;
+
+  static constexpr int kSupervisorIntervalMs = 1000;
+  static constexpr qint64 kQuietBeforePingMs = 1000;
+  static constexpr qint64 kReconnectDelayMs = 10000;
+
+  // With a commander the driver logs through a unit named "DeviceDriver_" + remote
+  // address; the commander must outlive the driver.
+  explicit TDeviceDriver(TLogCommander* logCommander = nullptr, QObject* parent = nullptr);
+  ~TDeviceDriver() override;
+
+  // --- variables (VarIndex = table row) ------------------------------------------------
+
+  // Creates one variable per row, in table order. Family constructors call it once.
+  void CreateVariables(std::span<const TDeviceVariableDescriptor> rows);
+  void AddVariable(std::unique_ptr<TDeviceVariable> variable);
+  int VarCount() const { return int(flistVariables.size()); }
+  // nullptr for a VarIndex out of range.
+  TDeviceVariable* GetVariable(int varIndex) const;
+  int FindVar(const QString& name) const;
+
+  // The local value; 0 for a VarIndex out of range, the default for an invalid list index.
+  quint16 GetVar(int varIndex, const TListIndex& listIndex) const;
+  // Sets the local value only (nothing is sent), within Min..Max and a valid list index.
+  void SetVar(int varIndex, const TListIndex& listIndex, quint16 value);
+  // The last value requested from the device (or reported during the read-back).
+  quint16 GetLastRequest(int varIndex, const TListIndex& listIndex) const;
+  quint16 GetVarDefaultValue(int varIndex) const;
+
+  // Sends the query in cmVAR mode, whatever the connection state (the transport must be
+  // open), and logs it as "QueryVar".
+  void QueryVar(int varIndex, const TListIndex& listIndex);
+  // Only in ciReady and cmVAR mode: records the value as the element's last request,
+  // sends the set command and logs it as "SendVar". In any other state nothing is sent.
+  virtual void SendVar(int varIndex, const TListIndex& listIndex, quint16 value);
+
+  // "" for an empty list index (also with a trailing comma), else "2,1" or "2,1,".
+  static QByteArray ConvertListIndexToString(const TListIndex& listIndex, bool trailingComma);
+
+  // --- connection -----------------------------------------------------------------------
+
+  // Starts the connection cycle (ciOpening, supervisor reset, com driver opened); the
+  // supervisor runs when the open succeeded. A failed open reports ciClosed and returns
+  // false. Calling it on an open driver restarts the cycle.
+  bool OpenConnection();
+  // ciClosing until the next OpenConnection; supervisor and reconnection stopped.
+  void CloseConnection();
+
+  // One step of the connection supervisor, run every second by the driver's timer (tests
+  // call it directly with the fake clock). Families extend it.
+  virtual void OnTimerUpdate();
+  void SetSupervisorInterval(int ms) { fTimer.SetInterval(ms); }
+  bool GetSupervisorRunning() const { return fTimer.GetEnabled(); }
+  TConnectionState GetConnectionState() const { return fConnectionState; }
+  bool IsReconnectionPending() const { return fTime_Reconnection.Pending(); }
+
+  // --- properties and events ------------------------------------------------------------
+
+  TDeviceComDriver* GetComDriver() const { return fComDriver.get(); }
+  TDeviceType GetDeviceType() const { return fDeviceType; }
+  bool GetConnected() const { return fConnected; }
+  bool GetForceConnection() const { return fForceConnection; }
+  // While forced, the supervisor does nothing.
+  void SetForceConnection(bool value) { fForceConnection = value; }
+  TConnectionInfo GetConnectionInfo() const { return fConnectionInfo; }
+  bool GetQueryAllVarsOnConnect() const { return fQueryAllVarsOnConnect; }
+  void SetQueryAllVarsOnConnect(bool value) { fQueryAllVarsOnConnect = value; }
+  TLogUnit* GetLogger() const { return fLogger; }
+
+  void SetOnConnectionChange(TNotifyEvent handler) { fOnConnectionChange = std::move(handler); }
+  // Raised for every received command of a known variable with a valid list index and a
+  // 16-bit value, before the value is stored.
+  void SetOnAfterVariableReceived(TVariableEvent handler) { fOnAfterVariableReceived = std::move(handler); }
+  // Raised when a received value differs from the element's previous value.
+  void SetOnAfterVariableChange(TVariableEvent handler) { fOnAfterVariableChange = std::move(handler); }
+
+  // Whether this family drives a device-type code [true].
+  virtual bool CheckDeviceSupported(TDeviceType deviceType);
+
+ protected:
+  // The family's handshake.
+  virtual bool CheckConnectionAcknowledged() = 0;  // may close the connection
+  virtual bool CheckQueryAllVarsDone() = 0;
+  virtual void SendConnectionRequest() = 0;
+  virtual void SendQueryAllVars() = 0;
+
+  // Applies a received command to its variable (families extend it).
+  virtual void OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* sender, const QByteArray& cmd,
+                                                     const TListIndex& listIndex, int value);
+  // Debug lines are only logged; they do not count as receptions.
+  virtual void OnDeviceComDriverAfterDebugReceived(TDeviceComDriver* sender, const QByteArray& text);
+
+  void SetDeviceType(TDeviceType value) { fDeviceType = value; }
+  void SetConnectionInfo(TConnectionInfo value);
+  void Log(const QString& tag, const QString& data) const;
+
+ private:
+  void OnDeviceComDriverAfterIPChange(TDeviceComDriver* sender);
+  void OnDeviceComDriverConnectionError(TDeviceComDriver* sender);
+  bool QuietForMoreThan(qint64 ms) const;
+  int FindAnswer(const QByteArray& cmd) const;
+  bool CheckCommand(const char* tag, int varIndex, const TListIndex& listIndex) const;
+
+  TDeviceType fDeviceType = dUnknown;
+  std::unique_ptr<TDeviceComDriver> fComDriver;
+  std::vector<std::unique_ptr<TDeviceVariable>> flistVariables;
+  TLogCommander* fLogCommander;
+  TLogUnit* fLogger = nullptr;
+  TkvTimer fTimer;
+  qint64 fTime_LastReception = 0;
+  bool fHasReceived = false;
+  TkvDeadline fTime_Reconnection;
+  bool fConnected = false;
+  bool fPreviousConnected = false;
+  bool fForceConnection = false;
+  TConnectionState fConnectionState = csSEND;
+  TConnectionInfo fConnectionInfo = ciClosed;
+  TNotifyEvent fOnConnectionChange;
+  TVariableEvent fOnAfterVariableChange, fOnAfterVariableReceived;
+  bool fQueryAllVarsOnConnect = true;
+  // Answer code -> first variable with that code (built on first use).
+  mutable QHash<QByteArray, int> fAnswerIndex;
+};

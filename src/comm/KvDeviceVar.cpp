@@ -1,0 +1,65 @@
+#include "KvDeviceVar.h"
+
+namespace {
+QByteArray Bytes(std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
+
+std::vector<int> DimensionsOf(const TVariableDimensions& dimensions) {
+  return std::vector<int>(dimensions.begin(), dimensions.end());
+}
+
+std::size_t ElementCountOf(const std::vector<int>& dimensions) {
+  std::size_t count = 1;
+  for (int size : dimensions) count *= std::size_t(qMax(0, size));
+  return count;
+}
+}  // namespace
+
+TDeviceVariable::TDeviceVariable(const TDeviceVariableDescriptor& row)
+    : TDeviceVariable(QString::fromLatin1(row.Name.data(), qsizetype(row.Name.size())), row.Min, row.Max,
+                      row.Default, DimensionsOf(row.Dimensions), Bytes(row.Request), Bytes(row.Answer)) {}
+
+TDeviceVariable::TDeviceVariable(const QString& name, quint16 min, quint16 max, quint16 defaultValue,
+                                 std::vector<int> dimensions, const QByteArray& request, const QByteArray& answer)
+    : fName(name),
+      fMin(min),
+      fMax(max),
+      fDefaultValue(defaultValue),
+      fArrayDimensionSize(std::move(dimensions)),
+      fValues(ElementCountOf(fArrayDimensionSize), defaultValue),
+      fLastRequests(fValues.size(), defaultValue),
+      fRequest(request),
+      fAnswer(answer) {}
+
+bool TDeviceVariable::CheckListIndexValid(const TListIndex& listIndex) const {
+  if (listIndex.size() != fArrayDimensionSize.size()) return false;
+  for (std::size_t k = 0; k < listIndex.size(); ++k)
+    if (listIndex[k] < 0 || listIndex[k] >= fArrayDimensionSize[k]) return false;
+  return true;
+}
+
+int TDeviceVariable::GetLinearIndex(const TListIndex& listIndex) const {
+  if (!CheckListIndexValid(listIndex)) return 0;
+  int linear = 0;
+  for (std::size_t k = 0; k < listIndex.size(); ++k) linear = linear * fArrayDimensionSize[k] + listIndex[k];
+  return linear;
+}
+
+quint16 TDeviceVariable::GetValue(const TListIndex& listIndex) const {
+  return CheckListIndexValid(listIndex) ? fValues[std::size_t(GetLinearIndex(listIndex))] : fDefaultValue;
+}
+
+quint16 TDeviceVariable::GetLastRequest(const TListIndex& listIndex) const {
+  return CheckListIndexValid(listIndex) ? fLastRequests[std::size_t(GetLinearIndex(listIndex))] : fDefaultValue;
+}
+
+bool TDeviceVariable::SetValue(const TListIndex& listIndex, quint16 value) {
+  if (value < fMin || value > fMax || !CheckListIndexValid(listIndex)) return false;
+  fValues[std::size_t(GetLinearIndex(listIndex))] = value;
+  return true;
+}
+
+bool TDeviceVariable::SetLastRequest(const TListIndex& listIndex, quint16 value) {
+  if (value < fMin || value > fMax || !CheckListIndexValid(listIndex)) return false;
+  fLastRequests[std::size_t(GetLinearIndex(listIndex))] = value;
+  return true;
+}
