@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QScreen>
+#include <algorithm>
 
 #include "kvProcess.h"
 #include "kvSystem.h"
@@ -22,6 +23,12 @@ int PrimaryIndex(const QList<TkvDisplayOutput>& outputs) {
   return -1;
 }
 
+// Output names are short printable words; one that could pass for an option is refused.
+bool IsOutputName(const QString& word) {
+  if (word.startsWith(u'-')) return false;
+  return std::all_of(word.begin(), word.end(), [](QChar c) { return c > u' ' && c <= u'~'; });
+}
+
 }  // namespace
 
 QList<TkvDisplayOutput> ParseXrandrOutputs(const QByteArray& text) {
@@ -31,7 +38,7 @@ QList<TkvDisplayOutput> ParseXrandrOutputs(const QByteArray& text) {
     // Output lines start at the margin; mode lines are indented.
     if (line.isEmpty() || line.front() == ' ' || line.front() == '\t' || line.startsWith("Screen ")) continue;
     const QStringList words = QString::fromUtf8(line).split(u' ', Qt::SkipEmptyParts);
-    if (words.size() < 2 || words[0].startsWith(u'-')) continue;
+    if (words.size() < 2 || !IsOutputName(words[0])) continue;
     if (words[1] != u"connected" && words[1] != u"disconnected" && words[1] != u"unknown") continue;
     TkvDisplayOutput output;
     output.Name = words[0];

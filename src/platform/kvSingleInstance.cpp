@@ -4,8 +4,9 @@
 #include <QFileInfo>
 
 TkvSingleInstance::TkvSingleInstance(const QString& lockFile) : fFileName(lockFile), fLock(lockFile) {
-  // Only a dead owner makes the lock stale: the default age limit would let a second
-  // instance take the lock of a console that has been running for a while.
+  // Only a dead owner makes the lock stale. Where the file system has no native locks,
+  // the default age limit would let a second instance take the lock of a console that
+  // has been running for a while.
   fLock.setStaleLockTime(0);
 }
 
