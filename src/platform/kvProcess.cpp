@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
@@ -13,7 +12,6 @@
 namespace {
 
 constexpr int kStartLimitMs = 10000;
-constexpr int kClosingPollMs = 100;
 constexpr int kKillLimitMs = 2000;
 
 void AppendBounded(QByteArray& output, const QByteArray& chunk) {
@@ -61,25 +59,19 @@ TkvProcessResult TkvProcessStarter::Run(const TkvProcessRequest& request) {
   bool timedOut = false;
   if (QCoreApplication::instance()) {
     // Wait in a nested loop so that timers, devices and the console go on meanwhile.
-    QEventLoop loop;
+    TkvWaitLoop wait;
     QTimer limit;
     limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&] {
+    QObject::connect(&limit, &QTimer::timeout, &wait.Loop(), [&] {
       timedOut = true;
-      loop.quit();
+      wait.Quit();
     });
-    QTimer closingPoll;
-    QObject::connect(&closingPoll, &QTimer::timeout, &loop, [&] {
-      if (KorvaIsClosing()) loop.quit();
-    });
-    QObject::connect(process.get(), &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    QObject::connect(process.get(), &QProcess::finished, &wait.Loop(), &QEventLoop::quit);
     if (request.CaptureOutput)
-      QObject::connect(process.get(), &QProcess::readyReadStandardOutput, &loop,
+      QObject::connect(process.get(), &QProcess::readyReadStandardOutput, &wait.Loop(),
                        [&] { AppendBounded(result.Output, process->readAllStandardOutput()); });
     limit.start(timeLimitMs);
-    closingPoll.start(kClosingPollMs);
-    if (process->state() != QProcess::NotRunning && !KorvaIsClosing()) loop.exec();
+    if (process->state() != QProcess::NotRunning) wait.Run();
     process->disconnect();
   } else {
     timedOut = !process->waitForFinished(timeLimitMs) && process->state() != QProcess::NotRunning;

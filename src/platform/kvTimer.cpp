@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <vector>
 
 TkvTimer::TkvTimer(std::function<void()> handler, int intervalMs, QObject* parent)
     : QObject(parent), fHandler(std::move(handler)) {
@@ -34,19 +35,37 @@ void TkvTimer::RunHandler() {
 
 namespace {
 bool gClosing = false;
-}
+// The wait loops running now, innermost last.
+std::vector<TkvWaitLoop*> gWaitLoops;
+}  // namespace
 
 bool KorvaIsClosing() { return gClosing; }
-void KorvaSetClosing(bool value) { gClosing = value; }
+
+void KorvaSetClosing(bool value) {
+  gClosing = value;
+  if (value)
+    for (TkvWaitLoop* loop : gWaitLoops) loop->Quit();
+}
+
+TkvWaitLoop::TkvWaitLoop() {
+  gWaitLoops.push_back(this);
+  if (QCoreApplication::instance())
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &fLoop, &QEventLoop::quit);
+}
+
+TkvWaitLoop::~TkvWaitLoop() { std::erase(gWaitLoops, this); }
+
+void TkvWaitLoop::Run() {
+  if (!gClosing && QCoreApplication::instance()) fLoop.exec();
+}
 
 void SleepAndProcess(int ms) {
   if (gClosing || ms <= 0 || !QCoreApplication::instance()) return;
-  QEventLoop loop;
+  TkvWaitLoop wait;
   QTimer wake;
   wake.setSingleShot(true);
   wake.setTimerType(Qt::PreciseTimer);
-  QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
-  QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+  QObject::connect(&wake, &QTimer::timeout, &wait.Loop(), &QEventLoop::quit);
   wake.start(ms);
-  loop.exec();
+  wait.Run();
 }

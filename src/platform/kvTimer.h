@@ -4,6 +4,7 @@
 // handler, at most one pending at a time, like a coalesced timer message; the handler
 // itself may then re-enter through a nested loop, which callers guard with flags.
 
+#include <QEventLoop>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -34,4 +35,22 @@ void SleepAndProcess(int ms);
 
 // True once the application has begun to close; every wait loop returns then.
 bool KorvaIsClosing();
+// Setting it ends every TkvWaitLoop running, however deeply nested.
 void KorvaSetClosing(bool value);
+
+// A nested event loop for waits: Run() returns on Quit(), when the application quits,
+// or when it begins to close (at once if it already has).
+class TkvWaitLoop {
+ public:
+  TkvWaitLoop();
+  ~TkvWaitLoop();
+  TkvWaitLoop(const TkvWaitLoop&) = delete;
+  TkvWaitLoop& operator=(const TkvWaitLoop&) = delete;
+
+  void Run();
+  void Quit() { fLoop.quit(); }
+  QEventLoop& Loop() { return fLoop; }
+
+ private:
+  QEventLoop fLoop;
+};

@@ -66,3 +66,31 @@ TEST(Timer, HandlerReentersThroughNestedLoop) {
   ASSERT_TRUE(WaitUntil([&] { return calls >= 4 && depth == 0; }, 3000));
   EXPECT_GE(maxDepth, 2);
 }
+
+// Beginning to close ends every wait, the outer one too, long before its time.
+TEST(Timer, ClosingEndsNestedWaits) {
+  bool innerReturned = false;
+  bool outerReturned = false;
+  bool fullTimePassed = false;
+  QTimer fullTime;
+  fullTime.setSingleShot(true);
+  QObject::connect(&fullTime, &QTimer::timeout, [&] { fullTimePassed = true; });
+  fullTime.start(4000);
+  TkvTimer closer([&] { KorvaSetClosing(true); }, 50);
+  TkvTimer inner(nullptr, 10);
+  inner.SetHandler([&] {
+    inner.SetEnabled(false);
+    closer.SetEnabled(true);
+    SleepAndProcess(5000);
+    innerReturned = true;
+  });
+  inner.SetEnabled(true);
+  SleepAndProcess(5000);
+  outerReturned = true;
+  closer.SetEnabled(false);
+  KorvaSetClosing(false);
+  EXPECT_TRUE(innerReturned);
+  EXPECT_TRUE(outerReturned);
+  EXPECT_FALSE(fullTimePassed);
+  SleepAndProcess(1);  // waits work again once the closing is called off
+}
