@@ -1,0 +1,84 @@
+#include "kvShow.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include "kvFileUtils.h"
+#include "kvSafety.h"
+#include "kvXml.h"
+
+TkvShow::TkvShow(const QString& name, qint32 fileVersion, const QString& fileType)
+    : TkvListItem(name), fFileType(fileType), fFileVersion(fileVersion) {}
+
+void TkvShow::Assign(const TkvListItem& source) {
+  TkvListItem::Assign(source);
+  if (const auto* show = dynamic_cast<const TkvShow*>(&source)) {
+    fFullPath = show->fFullPath;
+    fFileType = show->fFileType;
+    fFileVersion = show->fFileVersion;
+  }
+}
+
+void TkvShow::WriteProperties(QDomElement node) const {
+  KvWriteText(node, QStringLiteral("Name"), fName);
+  KvWriteText(node, QStringLiteral("FileType"), fFileType);
+  KvWriteInt(node, QStringLiteral("FileVersion"), fFileVersion);
+}
+
+void TkvShow::ReadObject(const QDomElement& node) {
+  SetName(KvReadText(node, QStringLiteral("Name"), QStringLiteral("Show")));
+  fFileType = KvReadText(node, QStringLiteral("FileType"), QString());
+  fFileVersion = KvReadInt(node, QStringLiteral("FileVersion"), -1);
+}
+
+int TkvShowList::IndexOf(const QString& name) const {
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->GetName().compare(name, Qt::CaseInsensitive) == 0) return i;
+  return -1;
+}
+
+QString TkvShowList::GetLibraryFolder() const {
+  if (GetFilePathName().isEmpty()) return {};
+  return QFileInfo(GetFilePathName()).absolutePath();
+}
+
+void TkvShowList::PlaceShows() {
+  const QDir library(GetLibraryFolder());
+  for (int i = 0; i < Count(); ++i) {
+    TkvShow* show = GetItem(i);
+    show->SetFullPath(library.filePath(show->GetName()));
+    library.mkpath(show->GetName());
+  }
+}
+
+bool TkvShowList::LoadFromFile(const QString& fileName) {
+  if (!TkvList::LoadFromFile(fileName)) return false;
+  for (int i = Count() - 1; i >= 0; --i) {
+    if (IsSafePathComponent(GetItem(i)->GetName())) continue;
+    qWarning().noquote() << "Shows: entry" << i << "of" << fileName << "skipped, its name cannot be a folder name";
+    Delete(i);
+  }
+  PlaceShows();
+  return true;
+}
+
+bool TkvShowList::Load() { return LoadFromFile(GetFilePathName()); }
+
+bool TkvShowList::Save() {
+  if (GetFilePathName().isEmpty()) return false;
+  QDir().mkpath(GetLibraryFolder());
+  const bool saved = SaveToFile(GetFilePathName());
+  PlaceShows();
+  return saved;
+}
+
+void TkvShowList::DeleteShow(int index) {
+  TkvShow* show = GetItem(index);
+  if (!show) return;
+  if (!GetLibraryFolder().isEmpty() && IsSafePathComponent(show->GetName()))
+    RemoveFullDir(QDir(GetLibraryFolder()).filePath(show->GetName()));
+  Delete(index);
+  Save();
+  SetItemIndex(-1);
+}
