@@ -1,0 +1,177 @@
+#include "kvList.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <algorithm>
+#include <typeinfo>
+
+#include "kvXml.h"
+
+void TkvListItem::WriteObject(const QString& name, QDomElement node) const {
+  if (name.isEmpty()) {
+    WriteProperties(node);
+    return;
+  }
+  QDomElement child = node.ownerDocument().createElement(name);
+  node.appendChild(child);
+  WriteProperties(child);
+}
+
+TkvListItem* TkvList::GetItem(int index) const {
+  if (index < 0 || index >= Count()) return nullptr;
+  return fItems[static_cast<size_t>(index)].get();
+}
+
+void TkvList::SetItemIndex(int value) {
+  if (value < -1 || value > Count() - 1) return;
+  if (fOnBeforeItemIndexChange) fOnBeforeItemIndexChange(this);
+  fItemIndex = value;
+  if (fOnAfterItemIndexChange) fOnAfterItemIndexChange(this);
+}
+
+int TkvList::GetFirstItemIndexSelected() const {
+  for (int i = 0; i < Count(); ++i)
+    if (fItems[static_cast<size_t>(i)]->GetSelected()) return i;
+  return -1;
+}
+
+TkvListItem* TkvList::Add(std::unique_ptr<TkvListItem> item) {
+  if (!item) return nullptr;
+  fItems.push_back(std::move(item));
+  return fItems.back().get();
+}
+
+TkvListItem* TkvList::Insert(int index, std::unique_ptr<TkvListItem> item) {
+  if (!item) return nullptr;
+  if (index < 0 || index >= Count()) return Add(std::move(item));
+  TkvListItem* inserted = fItems.insert(fItems.begin() + index, std::move(item))->get();
+  if (index <= fItemIndex) ++fItemIndex;  // the same item stays current
+  return inserted;
+}
+
+void TkvList::Clear() {
+  fItems.clear();
+  SetItemIndex(-1);
+}
+
+void TkvList::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  if (index == fItemIndex) SetItemIndex(-1);
+  fItems.erase(fItems.begin() + index);
+  if (index < fItemIndex) --fItemIndex;  // the same item stays current
+}
+
+void TkvList::Assign(const TkvList& other) {
+  if (&other == this || typeid(other) != typeid(*this)) return;
+  fItems.clear();
+  for (const auto& item : other.fItems) {
+    std::unique_ptr<TkvListItem> copy = CreateItem();
+    if (!copy) continue;
+    copy->Assign(*item);
+    fItems.push_back(std::move(copy));
+  }
+  fItemIndex = -1;
+  SetItemIndex(other.fItemIndex < Count() ? other.fItemIndex : -1);
+}
+
+std::unique_ptr<TkvListItem> TkvList::CreateDefaultItem(int) const { return CreateItem(); }
+
+void TkvList::CreateDefaultItems() {
+  fItems.clear();
+  fItemIndex = -1;
+  for (int i = 0; i < GetFixedCount(); ++i) Add(CreateDefaultItem(i));
+}
+
+bool TkvList::LoadFromFile(const QString& fileName) {
+  fFilePathName = fileName;
+  if (!QFileInfo::exists(fileName)) return false;
+  QDomDocument document;
+  if (!KvLoadDocument(fileName, document)) return false;
+  const QDomElement section = KvGetSection(document, fSectionName);
+  if (section.isNull()) return false;
+
+  // The first child of each name is the one an item is read from.
+  QHash<QString, QDomElement> children;
+  int childCount = 0;
+  for (QDomElement child = section.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    ++childCount;
+    if (!children.contains(child.tagName())) children.insert(child.tagName(), child);
+  }
+
+  Clear();
+  const int fixedCount = GetFixedCount();
+  if (fixedCount >= 0) {
+    for (int k = 0; k < fixedCount; ++k) {
+      const QDomElement node = children.value(KvItemName(k));
+      std::unique_ptr<TkvListItem> item = node.isNull() ? CreateDefaultItem(k) : CreateItem();
+      if (item && !node.isNull()) item->ReadObject(node);
+      Add(std::move(item));
+    }
+    return true;
+  }
+  // A free list holds the items Item0 .. Item<N-1> that the file has, N being the
+  // number of children of the section; a missing number leaves no gap.
+  for (int k = 0; k < childCount; ++k) {
+    const QDomElement node = children.value(KvItemName(k));
+    if (node.isNull()) continue;
+    std::unique_ptr<TkvListItem> item = CreateItem();
+    if (!item) continue;
+    item->ReadObject(node);
+    Add(std::move(item));
+  }
+  return true;
+}
+
+bool TkvList::SaveToFile(const QString& fileName, QString* error) {
+  if (fileName.isEmpty()) {
+    if (error) *error = QStringLiteral("no file name");
+    return false;
+  }
+  fFilePathName = fileName;
+  QDomDocument document = KvNewDocument(fSectionName);
+  const QDomElement section = KvGetSection(document, fSectionName);
+  for (int i = 0; i < Count(); ++i) fItems[static_cast<size_t>(i)]->WriteObject(KvItemName(i), section);
+  return KvSaveDocument(document, fileName, error);
+}
+
+bool TkvList::SaveItemToFile(int index) { return SaveItemsToFile({index}); }
+
+bool TkvList::SaveItemsToFile(const QList<int>& indexes) {
+  if (fFilePathName.isEmpty() || indexes.isEmpty()) return false;
+  for (int index : indexes)
+    if (index < 0 || index >= Count()) return false;
+  if (SaveItemsInPlace(indexes)) return true;
+  return SaveToFile(fFilePathName);
+}
+
+// Rewrites the items "Item"+index of the file in place. Refuses (false, file untouched)
+// whenever loading the result would not find every one of them.
+bool TkvList::SaveItemsInPlace(const QList<int>& indexes) const {
+  if (!QFileInfo::exists(fFilePathName)) return false;
+  QDomDocument document;
+  if (!KvLoadDocument(fFilePathName, document)) return false;
+  QDomElement section = KvGetSection(document, fSectionName);
+  if (section.isNull()) return false;
+
+  // Loading looks for Item<k> for the positions of a fixed-size list, and for k below
+  // the number of children of the section otherwise.
+  const int fixedCount = GetFixedCount();
+  const auto loadFinds = [fixedCount](int index, int childCount) {
+    return index < (fixedCount >= 0 ? fixedCount : childCount);
+  };
+  QList<int> ascending = indexes;
+  std::sort(ascending.begin(), ascending.end());
+  for (int index : ascending) {
+    const QString itemName = KvItemName(index);
+    const int childCount = KvCountChildren(section);
+    QDomElement node = section.firstChildElement(itemName);
+    if (!node.isNull() && loadFinds(index, childCount)) {
+      fItems[static_cast<size_t>(index)]->WriteObject(QString(), node);
+    } else if (node.isNull() && loadFinds(index, childCount + 1)) {
+      fItems[static_cast<size_t>(index)]->WriteObject(itemName, section);
+    } else {
+      return false;
+    }
+  }
+  return KvSaveDocument(document, fFilePathName);
+}

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include "ModelTestSupport.h"
+#include "kvXml.h"
+
+#define KV_TEST_COLOUR(X) X(tcRed) X(tcGreen) X(tcBlue)
+KV_ENUM(TTestColour, KV_TEST_COLOUR)
+
+namespace {
+
+QDomElement Node(QDomDocument& document, const QByteArray& children) {
+  EXPECT_TRUE(document.setContent("<Item0>" + children + "</Item0>"));
+  return document.documentElement();
+}
+
+}  // namespace
+
+TEST(XmlCodec, Integers) {
+  struct Case {
+    const char* text;
+    std::optional<qint32> value;
+  };
+  const Case cases[] = {
+      {"0", 0},         {"42", 42},      {"-7", -7},          {"+7", 7},
+      {" 12 ", 12},     {"", {}},        {"  ", {}},          {"1.5", {}},
+      {"12a", {}},      {"0x10", {}},    {"$10", {}},         {"1 2", {}},
+      {"2147483647", 2147483647},        {"2147483648", {}},  {"-2147483648", -2147483648},
+      {"-2147483649", {}},               {"1,000", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KvStrToInt(QString::fromUtf8(c.text)), c.value) << c.text;
+
+  EXPECT_EQ(KvStrToUInt(u"4294967295"), 4294967295u);
+  EXPECT_EQ(KvStrToUInt(u"4294967296"), std::nullopt);
+  EXPECT_EQ(KvStrToUInt(u"-1"), std::nullopt);
+  EXPECT_EQ(KvStrToUInt(u"-0"), std::nullopt);
+}
+
+TEST(XmlCodec, Booleans) {
+  struct Case {
+    const char* text;
+    std::optional<bool> value;
+  };
+  const Case cases[] = {
+      {"True", true}, {"False", false}, {"true", true}, {"FALSE", false}, {"0", false}, {"1", true},
+      {"-1", true},   {"0.0", false},   {"2.5", true},  {"", {}},         {"yes", {}},  {"nan", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KvStrToBool(QString::fromUtf8(c.text)), c.value) << c.text;
+  EXPECT_EQ(KvBoolToStr(true), "True");
+  EXPECT_EQ(KvBoolToStr(false), "False");
+}
+
+TEST(XmlCodec, EnumerationsByMemberName) {
+  EXPECT_EQ(KvEnumCount<TTestColour>(), 3);
+  EXPECT_EQ(KvEnumName(tcBlue), "tcBlue");
+  EXPECT_EQ(KvEnumName(static_cast<TTestColour>(3)), "");
+  EXPECT_EQ(KvEnumFromName<TTestColour>(u"tcGreen"), tcGreen);
+  EXPECT_EQ(KvEnumFromName<TTestColour>(u"TCGREEN"), tcGreen);
+  EXPECT_EQ(KvEnumFromName<TTestColour>(u"1"), std::nullopt);
+  EXPECT_EQ(KvEnumFromName<TTestColour>(u""), std::nullopt);
+  EXPECT_EQ(KvEnumFromName<TTestColour>(u"tcPurple"), std::nullopt);
+}
+
+TEST(XmlProperties, WritingCreatesOrReplacesTheKey) {
+  QDomDocument document;
+  QDomElement node = Node(document, "<A>old</A><B><C>deep</C></B>");
+  KvWriteText(node, "A", "new");
+  KvWriteInt(node, "B", -3);
+  KvWriteBool(node, "D", true);
+  KvWriteEnum(node, "E", tcRed);
+  TIntegerList list;
+  KvWriteIntegerList(node, "F", list);
+  EXPECT_EQ(document.toString(-1), "<Item0><A>new</A><B>-3</B><D>True</D><E>tcRed</E><F>/</F></Item0>");
+}
+
+TEST(XmlProperties, ReadingFallsBackKeyByKey) {
+  QDomDocument document;
+  const QDomElement node = Node(document,
+                                "<I>12</I><Empty/><Bad>x</Bad><Flag>0</Flag><Word>true</Word>"
+                                "<Colour>tcBlue</Colour><NoColour>blue</NoColour><L>/3/1/</L><BadL>/3/x/</BadL>"
+                                "<!-- <Hidden>5</Hidden> -->");
+  EXPECT_EQ(KvReadInt(node, "I", 4), 12);
+  EXPECT_EQ(KvReadInt(node, "Empty", 4), 4);
+  EXPECT_EQ(KvReadInt(node, "Bad", 4), 4);
+  EXPECT_EQ(KvReadInt(node, "Missing", 4), 4);
+  EXPECT_EQ(KvReadInt(node, "Hidden", 4), 4);
+  EXPECT_EQ(KvReadIntInRange(node, "I", -10, 10, 0), 0);
+  EXPECT_EQ(KvReadIntInRange(node, "I", -12, 12, 0), 12);
+  EXPECT_EQ(KvReadUInt(node, "I", 1), 12u);
+  EXPECT_FALSE(KvReadBool(node, "Flag", true));
+  EXPECT_TRUE(KvReadBool(node, "Word", false));
+  EXPECT_TRUE(KvReadBool(node, "Bad", true));
+  EXPECT_EQ(KvReadText(node, "Empty", "dflt"), "");
+  EXPECT_EQ(KvReadText(node, "Missing", "dflt"), "dflt");
+  EXPECT_EQ(KvReadEnum(node, "Colour", tcRed), tcBlue);
+  EXPECT_EQ(KvReadEnum(node, "NoColour", tcGreen), tcGreen);
+
+  TIntegerList list;
+  KvReadIntegerList(node, "L", list);
+  EXPECT_EQ(list.ExportToStr(), "/3/1/");
+  KvReadIntegerList(node, "BadL", list);
+  EXPECT_EQ(list.Count(), 0);
+  list.Add(1);
+  KvReadIntegerList(node, "Missing", list);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(XmlFiles, FolderWithOrWithoutTrailingSeparator) {
+  EXPECT_EQ(KvFileInFolder("/data/Users", "Setup.xml"), "/data/Users/Setup.xml");
+  EXPECT_EQ(KvFileInFolder("/data/Users/", "Setup.xml"), "/data/Users/Setup.xml");
+  EXPECT_EQ(KvFileInFolder("", "Setup.xml"), "Setup.xml");
+}
+
+TEST(XmlFiles, SaveReplacesTheFileAndLeavesNoTemporary) {
+  TempFolder folder;
+  folder.Write("d.xml", "old content");
+  QDomDocument document = KvNewDocument("Setup");
+  KvWriteInt(KvGetSection(document, "Setup"), "LightIntensity", 5);
+  ASSERT_TRUE(KvSaveDocument(document, folder.Path("d.xml")));
+  EXPECT_EQ(QDir(folder.Path(".")).entryList(QDir::Files), QStringList({"d.xml"}));
+
+  QDomDocument loaded;
+  ASSERT_TRUE(KvLoadDocument(folder.Path("d.xml"), loaded));
+  EXPECT_EQ(KvReadInt(KvGetSection(loaded, "Setup"), "LightIntensity", 0), 5);
+  QString error;
+  EXPECT_FALSE(KvLoadDocument(folder.Path("none.xml"), loaded, &error));
+  EXPECT_FALSE(error.isEmpty());
+}
