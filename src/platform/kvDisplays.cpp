@@ -100,7 +100,12 @@ TkvLinuxDisplays::TkvLinuxDisplays(const TkvProgramSettings& settings, IkvProces
 
 IkvProcessStarter& TkvLinuxDisplays::Starter() const { return fStarter ? *fStarter : KorvaSystem::Processes(); }
 
+bool TkvLinuxDisplays::UsesXrandr() const {
+  return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::platformName() == u"xcb";
+}
+
 QList<TkvDisplayOutput> TkvLinuxDisplays::QueryOutputs() const {
+  if (!UsesXrandr()) return {};
   TkvProcessRequest request;
   request.Program = fSettings.XrandrPath();
   request.Arguments = {QStringLiteral("--query")};
@@ -114,8 +119,8 @@ QList<TkvDisplayOutput> TkvLinuxDisplays::QueryOutputs() const {
 int TkvLinuxDisplays::GetNbDisplayDevices() {
   auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
   if (!application) return 1;
-  // Outputs switched off still count, as the display devices of a detached desktop
-  // did: otherwise a clone could never be made extended again.
+  // Connected outputs count whether extended, mirrored or off: a mirrored output is no
+  // screen of its own for Qt, and the display page must stay reachable to extend it again.
   int connected = 0;
   for (const TkvDisplayOutput& output : QueryOutputs())
     if (output.Connected) ++connected;

@@ -52,8 +52,12 @@ class TkvLinuxDisplays : public IkvDisplays {
   // The connected outputs as xrandr lists them, switched on or not; without xrandr the
   // screens Qt knows; 1 without a graphical application.
   int GetNbDisplayDevices() override;
-  // Nothing happens when xrandr is missing.
+  // Nothing happens when xrandr is missing or the display is not an X server.
   bool SetExtendedDesktop(bool extended, int width, int height) override;
+
+ protected:
+  // xrandr only speaks to an X server: true when the application shows on one.
+  virtual bool UsesXrandr() const;
 
  private:
   IkvProcessStarter& Starter() const;

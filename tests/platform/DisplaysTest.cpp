@@ -57,6 +57,16 @@ TEST(Xrandr, SingleDisplayChangesNothing) {
   EXPECT_TRUE(DesktopPasses({}, true, 1280, 1024).isEmpty());
 }
 
+// As on an X server, whatever platform the tests run on.
+class XDisplays : public TkvLinuxDisplays {
+ public:
+  using TkvLinuxDisplays::TkvLinuxDisplays;
+  bool onX = true;
+
+ protected:
+  bool UsesXrandr() const override { return onX; }
+};
+
 // Answers "xrandr --query" with a fixture and every other call with success.
 class LinuxDisplays : public ::testing::Test {
  protected:
@@ -73,7 +83,7 @@ class LinuxDisplays : public ::testing::Test {
   TkvFakeProcessStarter starter;
   QByteArray query = kTwoExternals;
   bool toolPresent = true;
-  TkvLinuxDisplays displays{TkvProgramSettings::FromText("[TOOLS]\nXrandr=/opt/x/xrandr\n", "/"), &starter};
+  XDisplays displays{TkvProgramSettings::FromText("[TOOLS]\nXrandr=/opt/x/xrandr\n", "/"), &starter};
 };
 
 // Connected outputs count even when switched off, so a clone can become extended again.
@@ -98,6 +108,17 @@ TEST_F(LinuxDisplays, MissingToolDoesNothing) {
   toolPresent = false;
   EXPECT_FALSE(displays.SetExtendedDesktop(true, 1024, 768));
   EXPECT_EQ(starter.Requests.size(), 1u);  // only the query was tried
+}
+
+// Without an X server (offscreen, as here) xrandr is never started.
+TEST_F(LinuxDisplays, OtherPlatformsUseTheScreensQtKnows) {
+  displays.onX = false;
+  EXPECT_EQ(displays.GetNbDisplayDevices(), 1);
+  EXPECT_FALSE(displays.SetExtendedDesktop(true, 1024, 768));
+  EXPECT_TRUE(starter.Requests.empty());
+  TkvLinuxDisplays plain(TkvProgramSettings(), &starter);
+  EXPECT_EQ(plain.GetNbDisplayDevices(), 1);
+  EXPECT_TRUE(starter.Requests.empty());
 }
 
 }  // namespace
