@@ -1,0 +1,59 @@
+#include "SimUnit.h"
+
+TSimUnit::TSimUnit(const TSimUnitSettings& settings)
+    : fSettings(settings), fDevice(settings.Family, settings.ModelCode), fSilent(settings.Silent) {
+  fDevice.SetEcho(settings.Echo);
+  const TSimProtocol& protocol = fDevice.Protocol();
+  auto handler = [this](TSimCommandReader& reader, QByteArrayView bytes) { return Receive(reader, bytes); };
+  switch (settings.Transport) {
+    case TSimTransportKind::Tcp:
+      fTransport = CreateTcpTransport(protocol, handler, settings.Address, settings.Port);
+      break;
+    case TSimTransportKind::Udp:
+      fTransport = CreateUdpTransport(protocol, handler, settings.Address, settings.Port);
+      break;
+    case TSimTransportKind::Pty:
+      fTransport = CreatePtyTransport(protocol, handler, settings.LinkPath);
+      break;
+  }
+  connect(fTransport.get(), &TSimTransport::Traffic, this,
+          [this](bool received, const QByteArray& bytes) { emit Traffic(Name(), received, bytes); });
+  connect(fTransport.get(), &TSimTransport::Note, this, [this](const QString& text) { emit Note(Name(), text); });
+}
+
+bool TSimUnit::Start(QString* error) { return fTransport->Start(error); }
+
+QByteArray TSimUnit::Receive(TSimCommandReader& reader, QByteArrayView bytes) {
+  if (fSilent) return {};
+  QByteArray answer;
+  for (const TSimCommand& command : reader.Feed(bytes)) answer += fDevice.Execute(command);
+  return answer;
+}
+
+void TSimUnit::Reboot() {
+  fTransport->ClosePeers();
+  fDevice.ResetToDefaults();
+}
+
+QString TSimUnit::Summary() const {
+  return QStringLiteral("%1 %2 %3").arg(Name(), fDevice.Protocol().FamilyName(), fTransport->Where());
+}
+
+QString TSimUnit::StateLine() const {
+  auto onOff = [](bool value) { return value ? QStringLiteral("on") : QStringLiteral("off"); };
+  const TSimDevice::TCounters& c = fDevice.Counters();
+  return QStringLiteral("%1 %2 model=%3 %4 peers=%5 silent=%6 echo=%7 rx=%8 tx=%9 skipped=%10 sets=%11 queries=%12 "
+                        "refused=%13 readbacks=%14")
+      .arg(Name(), fDevice.Protocol().FamilyName())
+      .arg(fDevice.ModelCode())
+      .arg(fTransport->Where())
+      .arg(fTransport->PeerCount())
+      .arg(onOff(fSilent), onOff(fDevice.Echo()))
+      .arg(fTransport->BytesReceived())
+      .arg(fTransport->BytesSent())
+      .arg(fTransport->BytesSkipped())
+      .arg(c.Sets)
+      .arg(c.Queries)
+      .arg(c.Refused)
+      .arg(c.ReadBacks);
+}

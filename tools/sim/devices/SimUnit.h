@@ -1,0 +1,63 @@
+#pragma once
+// One simulated device as the operator sees it: a name, the device state and the transport
+// it is reached on, plus the misbehaviours that the control channel can switch on.
+
+#include <QHostAddress>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "SimDevice.h"
+#include "SimTransport.h"
+
+struct TSimUnitSettings {
+  QString Name;
+  TSimFamily Family = TSimFamily::Tern2;
+  TSimTransportKind Transport = TSimTransportKind::Tcp;
+  QHostAddress Address;
+  quint16 Port = 10500;
+  quint16 ModelCode = 0;
+  QString LinkPath;  // pseudo-terminal only
+  bool Echo = true;
+  bool Silent = false;
+};
+
+class TSimUnit : public QObject {
+  Q_OBJECT
+ public:
+  explicit TSimUnit(const TSimUnitSettings& settings);
+
+  bool Start(QString* error);
+
+  const QString& Name() const { return fSettings.Name; }
+  TSimDevice& Device() { return fDevice; }
+  const TSimDevice& Device() const { return fDevice; }
+  TSimTransport& Transport() { return *fTransport; }
+
+  // A silent device reads and drops everything and answers nothing.
+  bool Silent() const { return fSilent; }
+  void SetSilent(bool value) { fSilent = value; }
+
+  // Bytes the device sends of its own accord (a changed value, junk, a flood).
+  void SendOwn(const QByteArray& bytes) { fTransport->SendToPeers(bytes); }
+
+  // Values back to defaults and connections dropped, as after a power cycle.
+  void Reboot();
+
+  // "d1 tern2 model=71 tcp 127.0.0.2:10500 peers=1 silent=off echo=on rx=.. tx=.. ..."
+  QString StateLine() const;
+  // "d1 tern2 tcp 127.0.0.2:10500"
+  QString Summary() const;
+
+ signals:
+  void Traffic(const QString& unit, bool received, const QByteArray& bytes);
+  void Note(const QString& unit, const QString& text);
+
+ private:
+  QByteArray Receive(TSimCommandReader& reader, QByteArrayView bytes);
+
+  TSimUnitSettings fSettings;
+  TSimDevice fDevice;
+  std::unique_ptr<TSimTransport> fTransport;
+  bool fSilent;
+};
