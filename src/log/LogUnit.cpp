@@ -38,12 +38,21 @@ bool IsControl(char16_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 // so that text received from a device can never break or forge a line of the file.
 // A field is always followed by "]", so a break at its end never leaves a blank.
 void AppendCleanField(QByteArray& out, const QString& text) {
-  const char16_t* chars = reinterpret_cast<const char16_t*>(text.utf16());
+  // constData, not utf16: the latter copies literal strings to terminate them.
+  const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
   const qsizetype length = text.size();
   qsizetype i = 0;
-  while (i < length && !IsControl(chars[i])) ++i;
+  bool ascii = true;
+  for (; i < length && !IsControl(chars[i]); ++i) ascii = ascii && chars[i] < 0x80;
   if (i == length) {  // the usual case: nothing to clean
-    out += text.toUtf8();
+    if (ascii) {
+      const qsizetype start = out.size();
+      out.resize(start + length);
+      char* bytes = out.data() + start;
+      for (qsizetype k = 0; k < length; ++k) bytes[k] = static_cast<char>(chars[k]);
+    } else {
+      out += text.toUtf8();
+    }
     return;
   }
   QString clean = text.left(i);
@@ -66,7 +75,8 @@ void AppendCleanField(QByteArray& out, const QString& text) {
 // The file text: one line per record, "[Tick][Tag][Data]", ended by CR LF, as UTF-8.
 QByteArray FormatRecords(const std::vector<TLogRecord>& records, qint32 sizeRecords) {
   QByteArray out;
-  out.reserve(sizeRecords + static_cast<qsizetype>(records.size()) * 8);
+  // a line adds at most 18 bytes of brackets, tick and line end to its 8 accounted ones
+  out.reserve(sizeRecords + static_cast<qsizetype>(records.size()) * 10);
   for (const TLogRecord& record : records) {
     out += '[';
     out += QByteArray::number(record.Tick);
