@@ -8,6 +8,8 @@
 #include <array>
 #include <functional>
 
+#include "kvTypes.h"
+
 enum TJoystickButtonState { jbsReleased = 0, jbsPressed = 1 };
 enum TJoystickAxis { jaX = 0, jaY = 1, jaZ = 2 };
 inline constexpr int kJoystickAxisCount = 3;
@@ -16,12 +18,7 @@ inline constexpr int kJoystickAxisCount = 3;
 QString JoystickButtonStateName(TJoystickButtonState state);
 QString JoystickAxisName(int axis);
 
-struct TJoystickVector {
-  int x = 128;
-  int y = 128;
-  int z = 128;
-  friend bool operator==(const TJoystickVector&, const TJoystickVector&) = default;
-};
+// TJoystickVector (x, y, z; the centre 128 by default) is the show model's.
 
 class TJoystick {
  public:

@@ -25,10 +25,11 @@ KV_ENUM(TKorvaElementType, KV_ELEMENT_TYPE)
 #define KV_SOURCE_TYPE(X) X(stBlack) X(stLive) X(stFrame) X(stLogo)
 KV_ENUM(TkvSourceType, KV_SOURCE_TYPE)
 
-// A position of the console's joystick, one value per axis.
+// A position of the console's joystick, one value per axis; the centre by default.
+// (The console driver uses this same type.)
 struct TJoystickVector {
-  qint32 x = 0;
-  qint32 y = 0;
-  qint32 z = 0;
+  qint32 x = 128;
+  qint32 y = 128;
+  qint32 z = 128;
   bool operator==(const TJoystickVector&) const = default;
 };
