@@ -78,7 +78,10 @@ int TKeyboardDriver::GetJoystickAxisDelta(int index, int axis) const {
 
 TJoystickVector TKeyboardDriver::CalibrateJoystick(int index) {
   TJoystick* joystick = Joystick(index);
-  if (!joystick) return {};
+  if (!joystick) {
+    constexpr int centre = TJoystick::kDefaultCentral;
+    return TJoystickVector{centre, centre, centre};
+  }
   joystick->CalibrateNow();
   return joystick->GetCentral();
 }
