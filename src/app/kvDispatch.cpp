@@ -1,0 +1,185 @@
+#include "kvDispatch.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+#include "KeyboardDriverHard.h"
+#include "LogCommander.h"
+#include "kvCoreVars.h"
+#include "kvDialogs.h"
+#include "kvClock.h"
+#include "kvTimer.h"
+
+namespace {
+TkvDispatch* gDispatch = nullptr;
+
+const TKeyLight kLightOff{0x0000, 0x0000};
+const TKeyLight kLightUsable{0x0000, 0xAAAA};
+constexpr quint16 kSectionOn = 0xFFFF;
+}  // namespace
+
+TkvDispatch* KvDispatch() { return gDispatch; }
+
+TkvDispatch::TkvDispatch(const TkvProgramSettings& settings, QObject* owner) : QObject(owner) {
+  gDispatch = this;
+  fCoreVars = std::make_unique<TkvCoreVars>(settings, this);
+  KvSetCoreVars(fCoreVars.get());
+
+  TKeyboardDriverHard* keyboard = fCoreVars->GetKeyboard();
+  keyboard->SetOnKeyboardEvent(
+      [this](TKeyboardDriver* sender, const TKeyboardEvent& event) { OnReceiveKeyboardEvent(sender, event); });
+  keyboard->Connect();
+  keyboard->SetTimingBorder(true);
+
+  Logger = fCoreVars->GetLogCommander()->CreateLogUnit(QStringLiteral("Dispatch"), false);
+
+  fCoreVars->SetOnMultipleDisplayEvent([this] { OnReceiveDisplayEvent(); });
+
+  internalTimer = std::make_unique<TkvTimer>([this] { OnInternalTimerUpdate(); }, kInternalTimerMs, this);
+  externalTimer = std::make_unique<TkvTimer>([this] { OnExternalTimerUpdate(); }, kExternalTimerMs, this);
+  internalTimer->SetEnabled(true);
+  externalTimer->SetEnabled(true);
+}
+
+TkvDispatch::~TkvDispatch() {
+  internalTimer.reset();
+  externalTimer.reset();
+  if (Logger) fCoreVars->GetLogCommander()->DeleteLogUnit(Logger);
+  Logger = nullptr;
+  fCoreVars->GetKeyboard()->SetOnKeyboardEvent({});
+  fCoreVars.reset();
+  if (gDispatch == this) gDispatch = nullptr;
+}
+
+void TkvDispatch::SetTimersEnabled(bool enabled) {
+  internalTimer->SetEnabled(enabled);
+  externalTimer->SetEnabled(enabled);
+}
+
+void TkvDispatch::Init() {
+  TKeyboardDriverHard* keyboard = fCoreVars->GetKeyboard();
+  IkvDialogs* dialogs = fCoreVars->GetDialogs();
+  if (!keyboard->Init() && dialogs)
+    dialogs->ShowMessage(QStringLiteral("Fatal Error: No keyboard communication"), amtError, amcOk | amcCancel);
+  if (fCoreVars->GetOnBoard()) keyboard->StartChenillard(1);
+  QCoreApplication::processEvents();
+  InitForms();
+
+  const TkvSetup* setup = fCoreVars->GetSetup();
+  fCoreVars->ConfigureMultipleDisplay(setup->GetDisplayMode(), setup->GetDisplayResolution());
+  if (dialogs) dialogs->ApplyThemeToAllForms();
+  fCoreVars->SetLocalIPAddress(setup->GetIpAddress());
+
+  keyboard->SetJoystickNeutralPosition(0, setup->GetJoystickNeutralPosition());
+  keyboard->SetColorIntensity(ccAll, setup->GetLightIntensity());
+
+  keyboard->SetKeyLight(kkSettingsHelp, kLightUsable);
+  for (int key : {kkSettingsExit, kkSettingsEnter, kkSettingsLeft, kkSettingsRight, kkSettingsUp, kkSettingsDown})
+    keyboard->SetKeyLight(key, kLightOff);
+  for (int key = kkScreen1; key <= kkScreen6; ++key) keyboard->SetKeyLight(key, kLightOff);
+  for (int section = 0; section < kKeyboardSectionCount; ++section) keyboard->SetSectionLight(section, kSectionOn);
+
+  fCoreVars->SetRefreshClock(true);
+}
+
+void TkvDispatch::InitForms() {
+  ForEachForm([this](IkvPage* page) {
+    if (Logger) page->SetLogEvents(Logger);
+    page->SetCoreVars(fCoreVars.get());
+  });
+}
+
+void TkvDispatch::AddForm(IkvPage* page) {
+  if (page && !Contains(page)) fForms.push_back(page);
+}
+
+void TkvDispatch::RemoveForm(IkvPage* page) {
+  fForms.erase(std::remove(fForms.begin(), fForms.end(), page), fForms.end());
+  RemoveActivePage(page);
+}
+
+bool TkvDispatch::Contains(IkvPage* page) const { return std::find(fForms.begin(), fForms.end(), page) != fForms.end(); }
+
+template <typename F>
+void TkvDispatch::ForEachForm(F&& call) {
+  // A page may come or go while another one handles the call (a message box opened in a
+  // tick): work on a copy and skip pages that are gone.
+  const std::vector<IkvPage*> forms = fForms;
+  for (IkvPage* page : forms)
+    if (Contains(page)) call(page);
+}
+
+void TkvDispatch::PushActivePage(IkvPage* page) {
+  if (!page) return;
+  IkvPage* previousTop = GetActivePage();
+  fActivePages.erase(std::remove(fActivePages.begin(), fActivePages.end(), page), fActivePages.end());
+  fActivePages.push_back(page);
+  ActivePageChanged(previousTop);
+}
+
+void TkvDispatch::RemoveActivePage(IkvPage* page) {
+  IkvPage* previousTop = GetActivePage();
+  fActivePages.erase(std::remove(fActivePages.begin(), fActivePages.end(), page), fActivePages.end());
+  ActivePageChanged(previousTop);
+}
+
+void TkvDispatch::ActivePageChanged(IkvPage* previousTop) {
+  IkvPage* top = GetActivePage();
+  if (top == previousTop) return;
+  if (top) top->OnPageActivated();
+  if (fOnActivePageChange) fOnActivePageChange(top);
+}
+
+QString TkvDispatch::KeyboardEventText(const TKeyboardEvent& event) {
+  const QString arrow = QStringLiteral(" -> ");
+  switch (event.EventType) {
+    case evCoder: {
+      const auto& coder = static_cast<const TKeyboardEventCoder&>(event);
+      return QStringLiteral("Coder ") + QString::number(coder.CoderNumber) + arrow + QString::number(coder.Delta);
+    }
+    case evJoystickPos: {
+      static const char* const kAxes[] = {"jaX", "jaY", "jaZ"};
+      const auto& joystick = static_cast<const TKeyboardEventJoystickPos&>(event);
+      const int axis = int(joystick.AxisNumber);
+      const QString name = axis >= 0 && axis < 3 ? QString::fromLatin1(kAxes[axis]) : QString::number(axis);
+      return name + arrow + QString::number(joystick.Position);
+    }
+    case evJoystickBtn: {
+      const auto& button = static_cast<const TKeyboardEventJoystickBtn&>(event);
+      return QStringLiteral("JBtn -> ") +
+             (button.State == jbsPressed ? QStringLiteral("jbsPressed") : QStringLiteral("jbsReleased"));
+    }
+    case evKey: {
+      const auto& key = static_cast<const TKeyboardEventKey&>(event);
+      const QString name = KeyboardKeyName(key.KeyNumber);
+      return (name.isEmpty() ? QString::number(key.KeyNumber) : name) + arrow +
+             (key.KeyState == ksPressed ? QStringLiteral("ksPressed") : QStringLiteral("ksReleased"));
+    }
+    case evTBar: {
+      const auto& tbar = static_cast<const TKeyboardEventTBar&>(event);
+      return QStringLiteral("TBar -> ") + QString::number(tbar.Position);
+    }
+  }
+  return {};
+}
+
+void TkvDispatch::OnReceiveKeyboardEvent(QObject* sender, const TKeyboardEvent& event) {
+  KvLog(Logger, QStringLiteral("OnReceiveKeyboardEvent"), KeyboardEventText(event));
+  ForEachForm([&](IkvPage* page) { page->OnKeyboardEvent(sender, event); });
+}
+
+void TkvDispatch::OnReceiveDisplayEvent() {
+  ForEachForm([this](IkvPage* page) { page->OnDisplayEvent(this); });
+}
+
+void TkvDispatch::OnInternalTimerUpdate() {
+  // The idle dump only makes sense while a show is open (the unit is active then).
+  if (Logger && Logger->GetActivated() && KorvaClock::NowMs() - Logger->GetLastTaskMs() > kUserAfkMs)
+    fCoreVars->GetLogCommander()->DumpAllUnit(QStringLiteral("User AFK"));
+  fCoreVars->GetKeyboard()->OnTimerUpdate();
+  ForEachForm([this](IkvPage* page) { page->OnInternalTimerUpdate(this, kInternalTimerMs); });
+}
+
+void TkvDispatch::OnExternalTimerUpdate() {
+  ForEachForm([this](IkvPage* page) { page->OnExternalTimerUpdate(this, kExternalTimerMs); });
+}
