@@ -12,7 +12,7 @@ const QString kSectionName = QStringLiteral("Setup");
 
 QSize KvDisplayResolutionSize(TKorvaDisplayResolution resolution) {
   static constexpr QSize kSizes[] = {{800, 600}, {1024, 768}, {1280, 1024}, {1600, 1200}};
-  static_assert(std::size(kSizes) == KvEnumCount<TKorvaDisplayResolution>());
+  static_assert(int(std::size(kSizes)) == KvEnumCount<TKorvaDisplayResolution>());
   const int ordinal = static_cast<int>(resolution);
   return KvEnumValid<TKorvaDisplayResolution>(ordinal) ? kSizes[ordinal] : QSize();
 }

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QtNumeric>
+#include <algorithm>
 
 namespace {
 
@@ -38,66 +39,23 @@ QString XmlSafe(const QString& text) {
   return changed ? safe : text;
 }
 
-// Blank text between child elements is layout, not content; dropping it keeps a file
-// that is read and rewritten many times from growing.
-void DropLayoutBlanks(QDomElement element) {
-  if (element.firstChildElement().isNull()) return;  // a value: its blanks are its text
-  QDomNode child = element.firstChild();
-  while (!child.isNull()) {
-    const QDomNode next = child.nextSibling();
-    if (child.isText() && child.nodeValue().trimmed().isEmpty()) element.removeChild(child);
-    child = next;
-  }
-}
-
-// Builds the document node by node from a streaming reader, which lets us refuse
-// a document type declaration before any entity of it is used.
-bool ParseInto(QXmlStreamReader& reader, QDomDocument& document, QString* error) {
-  document = QDomDocument();
-  QDomElement current;  // null while at document level
-  const auto appendNode = [&](const QDomNode& node) {
-    if (current.isNull())
-      document.appendChild(node);
-    else
-      current.appendChild(node);
-  };
+// True when the document declares a document type (looked for in the prolog only).
+bool DeclaresDocumentType(const QByteArray& bytes) {
+  QXmlStreamReader reader(bytes);
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
-        SetError(error, QStringLiteral("document type declarations are not accepted"));
+        return true;
+      case QXmlStreamReader::StartElement:
         return false;
-      case QXmlStreamReader::StartElement: {
-        QDomElement element = document.createElement(reader.qualifiedName().toString());
-        for (const QXmlStreamAttribute& attribute : reader.attributes())
-          element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
-        appendNode(element);
-        current = element;
-        break;
-      }
-      case QXmlStreamReader::EndElement:
-        DropLayoutBlanks(current);
-        current = current.parentNode().toElement();
-        break;
-      case QXmlStreamReader::Characters:
-        if (!current.isNull()) current.appendChild(document.createTextNode(reader.text().toString()));
-        break;
-      case QXmlStreamReader::Comment:
-        appendNode(document.createComment(reader.text().toString()));
-        break;
-      default:  // declaration, processing instructions, end of document
+      default:
         break;
     }
   }
-  if (reader.hasError()) {
-    SetError(error, QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));
-    return false;
-  }
-  if (document.documentElement().isNull()) {
-    SetError(error, QStringLiteral("no document element"));
-    return false;
-  }
-  return true;
+  return false;
 }
+
+const QByteArray kDeclaration = QByteArrayLiteral("<?xml version=\"1.0\"?>\n");
 
 }  // namespace
 
@@ -114,17 +72,30 @@ bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* er
     SetError(error, file.errorString());
     return false;
   }
-  QXmlStreamReader reader(&file);
-  reader.setNamespaceProcessing(false);
-  return ParseInto(reader, document, error);
+  const QByteArray bytes = file.readAll();
+  if (DeclaresDocumentType(bytes)) {
+    SetError(error, QStringLiteral("document type declarations are not accepted"));
+    return false;
+  }
+  QString message;
+  int line = 0;
+  if (!document.setContent(bytes, false, &message, &line)) {
+    SetError(error, QStringLiteral("line %1: %2").arg(line).arg(message));
+    return false;
+  }
+  if (document.documentElement().isNull()) {
+    SetError(error, QStringLiteral("no document element"));
+    return false;
+  }
+  return true;
 }
 
 bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QString* error) {
-  QByteArray bytes;
-  const QDomNode first = document.firstChild();
-  if (!first.isProcessingInstruction() || first.nodeName() != QLatin1String("xml"))
-    bytes = QByteArrayLiteral("<?xml version=\"1.0\"?>\n");
-  bytes += document.toByteArray(2);
+  // Our own declaration replaces the one the document may carry.
+  QByteArray bytes = document.toByteArray(2);
+  if (bytes.startsWith("<?xml")) bytes.remove(0, bytes.indexOf("?>") + 2);
+  while (bytes.startsWith('\n')) bytes.remove(0, 1);
+  bytes.prepend(kDeclaration);
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
     SetError(error, file.errorString());
@@ -188,60 +159,105 @@ std::optional<bool> KvStrToBool(QStringView text) {
 
 QString KvBoolToStr(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
 
-void KvWriteText(QDomElement node, const QString& key, const QString& value) {
-  QDomElement child = node.firstChildElement(key);
-  if (child.isNull()) {
-    child = node.ownerDocument().createElement(key);
-    node.appendChild(child);
-  } else {
-    while (child.hasChildNodes()) child.removeChild(child.firstChild());
+// The first child element of each name, in document order, and where the last
+// look-up ended: items read and write their keys in file order, so the next key is
+// usually the next entry.
+struct TkvPropertyNode::TIndex {
+  bool Built = false;
+  std::vector<std::pair<QString, QDomElement>> Children;
+  size_t Cursor = 0;
+};
+
+TkvPropertyNode::TkvPropertyNode(QDomElement node) : fNode(std::move(node)), fIndex(std::make_shared<TIndex>()) {}
+
+QDomElement TkvPropertyNode::Find(const QString& key) const {
+  TIndex& index = *fIndex;
+  if (!index.Built) {
+    index.Built = true;
+    for (QDomElement child = fNode.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+      QString name = child.tagName();
+      const bool seen = std::any_of(index.Children.begin(), index.Children.end(),
+                                    [&](const auto& entry) { return entry.first == name; });
+      if (!seen) index.Children.emplace_back(std::move(name), child);
+    }
   }
-  const QString safe = XmlSafe(value);
-  if (!safe.isEmpty()) child.appendChild(node.ownerDocument().createTextNode(safe));
+  const size_t count = index.Children.size();
+  for (size_t step = 0; step < count; ++step) {
+    const size_t at = (index.Cursor + step) % count;
+    if (index.Children[at].first == key) {
+      index.Cursor = at + 1;
+      return index.Children[at].second;
+    }
+  }
+  return QDomElement();
 }
 
-void KvWriteInt(QDomElement node, const QString& key, qint64 value) { KvWriteText(node, key, QString::number(value)); }
-
-void KvWriteBool(QDomElement node, const QString& key, bool value) { KvWriteText(node, key, KvBoolToStr(value)); }
-
-void KvWriteIntegerList(QDomElement node, const QString& key, const TIntegerList& list) {
-  KvWriteText(node, key, list.ExportToStr());
-}
-
-std::optional<QString> KvReadValue(const QDomElement& node, const QString& key) {
-  const QDomElement child = node.firstChildElement(key);
+std::optional<QString> TkvPropertyNode::Value(const QString& key) const {
+  const QDomElement child = Find(key);
   if (child.isNull()) return std::nullopt;
   return child.text();
 }
 
-QString KvReadText(const QDomElement& node, const QString& key, const QString& defaultValue) {
+void TkvPropertyNode::SetText(const QString& key, const QString& text) const {
+  QDomDocument document = fNode.ownerDocument();
+  QDomElement child = Find(key);
+  if (child.isNull()) {
+    child = document.createElement(key);
+    QDomElement(fNode).appendChild(child);
+    fIndex->Children.emplace_back(key, child);
+    fIndex->Cursor = fIndex->Children.size();
+  } else {
+    while (child.hasChildNodes()) child.removeChild(child.firstChild());
+  }
+  const QString safe = XmlSafe(text);
+  if (!safe.isEmpty()) child.appendChild(document.createTextNode(safe));
+}
+
+void KvWriteText(const TkvPropertyNode& node, const QString& key, const QString& value) { node.SetText(key, value); }
+
+void KvWriteInt(const TkvPropertyNode& node, const QString& key, qint64 value) {
+  node.SetText(key, QString::number(value));
+}
+
+void KvWriteBool(const TkvPropertyNode& node, const QString& key, bool value) {
+  node.SetText(key, KvBoolToStr(value));
+}
+
+void KvWriteIntegerList(const TkvPropertyNode& node, const QString& key, const TIntegerList& list) {
+  node.SetText(key, list.ExportToStr());
+}
+
+std::optional<QString> KvReadValue(const TkvPropertyNode& node, const QString& key) { return node.Value(key); }
+
+QString KvReadText(const TkvPropertyNode& node, const QString& key, const QString& defaultValue) {
   return KvReadValue(node, key).value_or(defaultValue);
 }
 
-qint32 KvReadInt(const QDomElement& node, const QString& key, qint32 defaultValue) {
+qint32 KvReadInt(const TkvPropertyNode& node, const QString& key, qint32 defaultValue) {
   const std::optional<QString> text = KvReadValue(node, key);
   if (!text) return defaultValue;
   return KvStrToInt(*text).value_or(defaultValue);
 }
 
-qint32 KvReadIntInRange(const QDomElement& node, const QString& key, qint32 min, qint32 max, qint32 defaultValue) {
+qint32 KvReadIntInRange(const TkvPropertyNode& node, const QString& key, qint32 min, qint32 max,
+                        qint32 defaultValue) {
   const qint32 value = KvReadInt(node, key, defaultValue);
   return value >= min && value <= max ? value : defaultValue;
 }
 
-quint32 KvReadUInt(const QDomElement& node, const QString& key, quint32 defaultValue) {
+quint32 KvReadUInt(const TkvPropertyNode& node, const QString& key, quint32 defaultValue) {
   const std::optional<QString> text = KvReadValue(node, key);
   if (!text) return defaultValue;
   return KvStrToUInt(*text).value_or(defaultValue);
 }
 
-bool KvReadBool(const QDomElement& node, const QString& key, bool defaultValue) {
+bool KvReadBool(const TkvPropertyNode& node, const QString& key, bool defaultValue) {
   const std::optional<QString> text = KvReadValue(node, key);
   if (!text) return defaultValue;
   return KvStrToBool(*text).value_or(defaultValue);
 }
 
-void KvReadIntegerList(const QDomElement& node, const QString& key, TIntegerList& list) {
+void KvReadIntegerList(const TkvPropertyNode& node, const QString& key, TIntegerList& list) {
   list.Clear();
   if (const std::optional<QString> text = KvReadValue(node, key)) list.ImportFromStr(*text);
 }

@@ -16,6 +16,7 @@
 #include <QDomElement>
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <optional>
 
 #include "IntegerList.h"
@@ -62,33 +63,58 @@ std::optional<quint32> KvStrToUInt(QStringView text);
 std::optional<bool> KvStrToBool(QStringView text);
 QString KvBoolToStr(bool value);
 
+// --- Properties of one node -------------------------------------------------------
+
+// The properties (key elements) of one item node. It indexes the node's element
+// children once, so reading or writing all keys of an item costs one pass instead of
+// one search per key. Copies share the index. A QDomElement converts to it, so the
+// functions below also take a plain element (indexed for that one call). While a
+// property node is in use, change its element only through it.
+class TkvPropertyNode {
+ public:
+  TkvPropertyNode(QDomElement node);  // NOLINT: implicit on purpose
+  const QDomElement& Element() const { return fNode; }
+  // The text of the first child named Key; none when there is no such child.
+  std::optional<QString> Value(const QString& key) const;
+  // Sets the text of the first child named Key, creating the child when missing.
+  void SetText(const QString& key, const QString& text) const;
+
+ private:
+  struct TIndex;
+  QDomElement Find(const QString& key) const;
+
+  QDomElement fNode;
+  std::shared_ptr<TIndex> fIndex;
+};
+
 // --- Writing properties ----------------------------------------------------------
 
 // Sets the text of Node's child Key, creating the child when it is missing. Characters
 // that XML 1.0 cannot hold (control characters other than tab and line breaks) are
 // left out, so that the file always reads back.
-void KvWriteText(QDomElement node, const QString& key, const QString& value);
-void KvWriteInt(QDomElement node, const QString& key, qint64 value);
-void KvWriteBool(QDomElement node, const QString& key, bool value);
-void KvWriteIntegerList(QDomElement node, const QString& key, const TIntegerList& list);
+void KvWriteText(const TkvPropertyNode& node, const QString& key, const QString& value);
+void KvWriteInt(const TkvPropertyNode& node, const QString& key, qint64 value);
+void KvWriteBool(const TkvPropertyNode& node, const QString& key, bool value);
+void KvWriteIntegerList(const TkvPropertyNode& node, const QString& key, const TIntegerList& list);
 template <typename E>
-void KvWriteEnum(QDomElement node, const QString& key, E value) {
+void KvWriteEnum(const TkvPropertyNode& node, const QString& key, E value) {
   KvWriteText(node, key, KvEnumName(value));
 }
 
 // --- Reading properties: the default on a missing key or a value that does not convert
 
-std::optional<QString> KvReadValue(const QDomElement& node, const QString& key);
-QString KvReadText(const QDomElement& node, const QString& key, const QString& defaultValue);
-qint32 KvReadInt(const QDomElement& node, const QString& key, qint32 defaultValue);
+std::optional<QString> KvReadValue(const TkvPropertyNode& node, const QString& key);
+QString KvReadText(const TkvPropertyNode& node, const QString& key, const QString& defaultValue);
+qint32 KvReadInt(const TkvPropertyNode& node, const QString& key, qint32 defaultValue);
 // As KvReadInt; a value outside Min..Max also gives the default.
-qint32 KvReadIntInRange(const QDomElement& node, const QString& key, qint32 min, qint32 max, qint32 defaultValue);
-quint32 KvReadUInt(const QDomElement& node, const QString& key, quint32 defaultValue);
-bool KvReadBool(const QDomElement& node, const QString& key, bool defaultValue);
+qint32 KvReadIntInRange(const TkvPropertyNode& node, const QString& key, qint32 min, qint32 max,
+                        qint32 defaultValue);
+quint32 KvReadUInt(const TkvPropertyNode& node, const QString& key, quint32 defaultValue);
+bool KvReadBool(const TkvPropertyNode& node, const QString& key, bool defaultValue);
 // Fills List from the key; the list is left empty when the key is missing or broken.
-void KvReadIntegerList(const QDomElement& node, const QString& key, TIntegerList& list);
+void KvReadIntegerList(const TkvPropertyNode& node, const QString& key, TIntegerList& list);
 template <typename E>
-E KvReadEnum(const QDomElement& node, const QString& key, E defaultValue) {
+E KvReadEnum(const TkvPropertyNode& node, const QString& key, E defaultValue) {
   const std::optional<QString> text = KvReadValue(node, key);
   if (!text) return defaultValue;
   return KvEnumFromName<E>(QStringView(*text).trimmed()).value_or(defaultValue);

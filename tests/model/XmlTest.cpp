@@ -104,6 +104,21 @@ TEST(XmlProperties, ReadingFallsBackKeyByKey) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+TEST(XmlProperties, PropertyNodeFindsTheFirstChildOfEachKeyInAnyOrder) {
+  QDomDocument document;
+  const TkvPropertyNode node(Node(document, "<A>1</A><B>2</B><A>3</A><C>4</C>"));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(KvReadInt(node, "B", 0), 2);
+    EXPECT_EQ(KvReadInt(node, "A", 0), 1);  // not the later duplicate after B
+    EXPECT_EQ(KvReadInt(node, "C", 0), 4);
+    EXPECT_EQ(KvReadInt(node, "D", 0), 0);
+  }
+  KvWriteInt(node, "A", 5);
+  KvWriteInt(node, "D", 6);
+  EXPECT_EQ(KvReadInt(node, "D", 0), 6);
+  EXPECT_EQ(document.toString(-1), "<Item0><A>5</A><B>2</B><A>3</A><C>4</C><D>6</D></Item0>");
+}
+
 TEST(XmlFiles, FolderWithOrWithoutTrailingSeparator) {
   EXPECT_EQ(KvFileInFolder("/data/Users", "Setup.xml"), "/data/Users/Setup.xml");
   EXPECT_EQ(KvFileInFolder("/data/Users/", "Setup.xml"), "/data/Users/Setup.xml");
