@@ -81,6 +81,8 @@ TSimProtocol::TSimProtocol(TSimFamily family) : fFamily(family) {
   // first generation, the one supported Tern2 model for the second.
   fDefaultModelCode = family == TSimFamily::Tern2 ? 71 : Variable(fDevRow).Default;
 
+  for (int row = 0; row < RowCount(); ++row)
+    fRequestsByFirstByte[static_cast<unsigned char>(Variable(row).Request.front())].push_back(row);
   fArraysByIndex.resize(fVariables.size());
   for (int row = 0; row < RowCount(); ++row)
     if (Variable(row).IndexRow >= 0) fArraysByIndex[static_cast<size_t>(Variable(row).IndexRow)].push_back(row);
@@ -111,7 +113,8 @@ int TSimProtocol::RowOfName(QByteArrayView name) const {
 
 TSimCodeMatch TSimProtocol::MatchRequest(QByteArrayView text) const {
   TSimCodeMatch result;
-  for (int row = 0; row < RowCount(); ++row) {
+  if (text.isEmpty()) return result;
+  for (int row : fRequestsByFirstByte[static_cast<unsigned char>(text.front())]) {
     const QByteArray& code = Variable(row).Request;
     if (text.size() >= code.size()) {
       if (text.startsWith(code)) return {TSimCodeMatch::Full, row, static_cast<int>(code.size())};

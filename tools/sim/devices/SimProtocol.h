@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -71,6 +72,7 @@ class TSimProtocol {
   TSimFamily fFamily;
   std::vector<TSimVariable> fVariables;
   std::vector<std::vector<int>> fArraysByIndex;
+  std::array<std::vector<int>, 256> fRequestsByFirstByte;  // rows whose request code starts so
   int fDieseRow = -1;
   int fDevRow = -1;
   quint16 fDefaultModelCode = 0;
