@@ -407,6 +407,8 @@ TEST_F(ComDriverUdp, OnlyTheConfiguredSenderIsHeard) {
   ASSERT_TRUE(device.WaitReceived("H"));
   std::vector<quint16> values;
   driver.SetOnVarReceived([&](TComDriver* sender, int index) { values.push_back(sender->GetVar(index)); });
+  driver.Send(QByteArray(70000, 'x'));  // too long for a datagram: logged, the link stays
+  EXPECT_TRUE(driver.GetOpened());
   otherPort.SendTo(localPort, "HP66\r\n");
   otherAddress.SendTo(localPort, "HP77\r\n");
   device.SendTo(localPort, "HP5\r\n");
