@@ -135,8 +135,8 @@ TEST_F(ConsoleSimulatorTest, StoresBitmapsByChunkAndShowsThemInPlaceOfText) {
   EXPECT_EQ(Control("lcd 2").Final, "ok lcd 2 text=\"\" cursor=0,0 bitmap=3 bargraph=-1 value=-1 stored=3:3");
 
   // Memory is bounded: a chunk beyond the largest bitmap is refused, the rest kept.
-  simulator.Receive(Frame(KORVA_CMD_BITMAP_LOAD_SIZE, 0, "\x1F") +
-                    Frame(KORVA_CMD_BITMAP_LOAD, bitmap3OnLcd2, chunk(200, "\x01\x02")));
+  simulator.Receive(Frame(KORVA_CMD_BITMAP_LOAD_SIZE, 0, "\xFF") +
+                    Frame(KORVA_CMD_BITMAP_LOAD, bitmap3OnLcd2, chunk(32, "\x01\x02")));
   EXPECT_EQ(Control("bitmap 2 3").Final, "ok bitmap 2 3 bytes=3 AABBCC");
   EXPECT_TRUE(simulator.Log().Lines(2).first().contains("ignored: bitmap larger than"));
   ExpectAck(TakeFrames().back(), KORVA_CMD_BITMAP_LOAD);
@@ -188,6 +188,13 @@ TEST_F(ConsoleSimulatorTest, FaultsReplaceTheAnswerForTheNextCommands) {
   EXPECT_EQ(answerTo(light), -1);
   Control("normal");
   EXPECT_EQ(answerTo(light), KORVA_CMD_ACK);
+
+  // A fault can aim at one command and let the others through.
+  EXPECT_EQ(Control("silent 1 STRING_DISPLAY").Final,
+            "ok faults silent=1(KORVA_CMD_STRING_DISPLAY) notready=off nack=off wrongack=off");
+  EXPECT_EQ(answerTo(Frame(KORVA_CMD_STRING_CURSOR, 0, QByteArray(4, '\0'))), KORVA_CMD_ACK);
+  EXPECT_EQ(answerTo(Frame(KORVA_CMD_STRING_DISPLAY, 0, "HI")), -1);
+  EXPECT_EQ(answerTo(Frame(KORVA_CMD_STRING_DISPLAY, 0, "HI")), KORVA_CMD_ACK);
 
   Control("wrongack 1");
   simulator.Receive(Frame(KORVA_CMD_VERSION, 0));
@@ -279,7 +286,7 @@ TEST_F(ConsoleSimulatorTest, BrokenFramesOnDemand) {
 TEST_F(ConsoleSimulatorTest, ControlErrors) {
   const char* lines[] = {"", "jump", "press", "press 137", "press kkNoSuchKey", "tbar", "tbar 70000", "coder 5 1",
                          "coder 0 40000", "joystick w 3", "joystick x 256", "frame 300 0", "frame INIT 0 ABC",
-                         "bytes 0G", "bad", "flood 0", "flood 99999999999999999999", "nack maybe", "lcd 3",
+                         "bytes 0G", "bad", "flood 0", "silent 1 NO_SUCH_CODE", "flood 99999999999999999999", "nack maybe", "lcd 3",
                          "light -1", "wait -5", "log save", "chaser delay x"};
   for (const char* line : lines) {
     const TConsoleSimReply reply = Control(QString::fromLatin1(line));

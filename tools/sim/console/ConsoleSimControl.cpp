@@ -136,10 +136,11 @@ const TConsoleSimControl::TCommand TConsoleSimControl::kCommands[] = {
      "send a broken key frame: wrong checksum, non-hex digit, too short, 300 data bytes", &TConsoleSimControl::Bad},
     {"flood", "flood COUNT", "send COUNT bytes of \":\" and hex digits without any CR (up to 16 MiB)",
      &TConsoleSimControl::Flood},
-    {"silent", "silent on|off|N", "stop answering (every command, or the next N)", &TConsoleSimControl::Silent},
-    {"notready", "notready on|off|N", "answer NOT_READY instead of carrying out commands", &TConsoleSimControl::NotReady},
-    {"nack", "nack on|off|N", "answer NACK instead of carrying out commands", &TConsoleSimControl::Nack},
-    {"wrongack", "wrongack on|off|N", "carry out commands but acknowledge them with another command's code",
+    {"silent", "silent on|off|N [CODE]", "stop answering (every command, or the next N)", &TConsoleSimControl::Silent},
+    {"notready", "notready on|off|N [CODE]", "answer NOT_READY instead of carrying out commands", &TConsoleSimControl::NotReady},
+    {"nack", "nack on|off|N [CODE]", "answer NACK instead of carrying out commands", &TConsoleSimControl::Nack},
+    {"wrongack", "wrongack on|off|N [CODE]",
+     "carry out commands but acknowledge them with another command's code; CODE: only commands with that code",
      &TConsoleSimControl::WrongAck},
     {"normal", "normal", "end every fault", &TConsoleSimControl::Normal},
     {"chaser", "chaser end | chaser delay MS", "end the light chaser now, or set how long it runs",
@@ -433,9 +434,11 @@ TConsoleSimReply TConsoleSimControl::Flood(const QStringList& args) {
 TConsoleSimReply TConsoleSimControl::FaultCommand(const QStringList& args, int kind, const char* name) {
   int count = 0;
   bool always = false;
-  if (args.size() != 1 || !ParseFaultSetting(args[0], count, always))
-    return Err(QStringLiteral("usage: %1 on|off|N").arg(QLatin1String(name)));
-  fSimulator.SetFault(TConsoleSimFaultKind(kind), count, always);
+  int code = -1;
+  if (args.isEmpty() || args.size() > 2 || !ParseFaultSetting(args[0], count, always) ||
+      (args.size() == 2 && !ParseCode(args[1], code)))
+    return Err(QStringLiteral("usage: %1 on|off|N [CODE]").arg(QLatin1String(name)));
+  fSimulator.SetFault(TConsoleSimFaultKind(kind), count, always, code);
   return Ok(QStringLiteral("faults %1").arg(fSimulator.DescribeFaults()));
 }
 

@@ -29,8 +29,8 @@ class TConsoleSimState {
   static constexpr int kTBarCount = 1;
   static constexpr int kCoderCount = 5;
   static constexpr int kJoystickAxisCount = 3;
-  // Bitmap memory per stored bitmap: far above the LCDs' size, low enough to stay bounded.
-  static constexpr int kMaxBitmapBytes = 4096;
+  // Bitmap memory per stored bitmap: the most the PC can send (255 chunks of 31 bytes).
+  static constexpr int kMaxBitmapBytes = 255 * 31;
   static constexpr quint8 kPowerOnIntensity = 7;
   static constexpr quint8 kJoystickRestPosition = 128;
 

@@ -23,9 +23,9 @@ quint8 OtherCode(quint8 code) { return code == KORVA_CMD_SCREEN_CLEAR ? quint8(K
 }  // namespace
 
 QString TConsoleSimFault::Describe() const {
-  if (Always) return QStringLiteral("on");
-  if (Remaining > 0) return QString::number(Remaining);
-  return QStringLiteral("off");
+  if (!Always && Remaining <= 0) return QStringLiteral("off");
+  const QString amount = Always ? QStringLiteral("on") : QString::number(Remaining);
+  return Code < 0 ? amount : amount + QStringLiteral("(%1)").arg(CommandName(Code));
 }
 
 TConsoleSimulator::TConsoleSimulator(QObject* parent) : QObject(parent) {
@@ -79,7 +79,8 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
   TIntelHexCommand command;
   const TIntelHexDecodeResult result = IntelHexCmdDecode(text, command);
 
-  if (fSilent.Active()) {
+  const int code = result == TIntelHexDecodeResult::Ok ? command.CommandType : -1;
+  if (fSilent.AppliesTo(code)) {
     fSilent.Consume();
     const QString meaning = result == TIntelHexDecodeResult::Ok ? DescribeCommand(command)
                                                                 : QString::fromLatin1(IntelHexDecodeResultText(result));
@@ -95,17 +96,17 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
   }
 
   const QString meaning = DescribeCommand(command);
-  const QByteArray code(1, char(command.CommandType));
-  if (fNotReady.Active()) {
+  const QByteArray refused(1, char(command.CommandType));
+  if (fNotReady.AppliesTo(code)) {
     fNotReady.Consume();
     fLog.Add(TConsoleSimDirection::Received, frameText, meaning + QStringLiteral(" -> NOT_READY"));
-    WriteFrames({MakeFrame(KORVA_CMD_NOT_READY, command.Address, code)}, nullptr);
+    WriteFrames({MakeFrame(KORVA_CMD_NOT_READY, command.Address, refused)}, nullptr);
     return;
   }
-  if (fNack.Active()) {
+  if (fNack.AppliesTo(code)) {
     fNack.Consume();
     fLog.Add(TConsoleSimDirection::Received, frameText, meaning + QStringLiteral(" -> NACK"));
-    WriteFrames({MakeFrame(KORVA_CMD_NACK, command.Address, code)}, nullptr);
+    WriteFrames({MakeFrame(KORVA_CMD_NACK, command.Address, refused)}, nullptr);
     return;
   }
 
@@ -113,7 +114,7 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
   const QString ignored = Execute(command, answers);
   quint8 acknowledged = command.CommandType;
   QString outcome = QStringLiteral(" -> ACK");
-  if (fWrongAck.Active()) {
+  if (fWrongAck.AppliesTo(code)) {
     fWrongAck.Consume();
     acknowledged = OtherCode(command.CommandType);
     outcome = QStringLiteral(" -> ACK naming %1").arg(CommandName(acknowledged));
@@ -289,8 +290,8 @@ TConsoleSimFault& TConsoleSimulator::Fault(TConsoleSimFaultKind kind) {
   return fSilent;
 }
 
-void TConsoleSimulator::SetFault(TConsoleSimFaultKind kind, int remaining, bool always) {
-  Fault(kind) = {qMax(0, remaining), always};
+void TConsoleSimulator::SetFault(TConsoleSimFaultKind kind, int remaining, bool always, int code) {
+  Fault(kind) = {qMax(0, remaining), always, code};
 }
 
 void TConsoleSimulator::ClearFaults() { fSilent = fNotReady = fNack = fWrongAck = {}; }

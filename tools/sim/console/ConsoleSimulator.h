@@ -14,11 +14,13 @@
 #include "ConsoleSimState.h"
 #include "IntelHex.h"
 
-// A fault for the next Remaining commands, or for every command while Always is set.
+// A fault for the next Remaining commands, or for every command while Always is set;
+// only for commands of one code when Code is set (-1: any command, garbled frames too).
 struct TConsoleSimFault {
   int Remaining = 0;
   bool Always = false;
-  bool Active() const { return Always || Remaining > 0; }
+  int Code = -1;
+  bool AppliesTo(int code) const { return (Always || Remaining > 0) && (Code < 0 || Code == code); }
   void Consume() {
     if (!Always && Remaining > 0) --Remaining;
   }
@@ -56,7 +58,8 @@ class TConsoleSimulator : public QObject {
   // Bytes exactly as given: raw frames, broken frames, junk.
   bool SendBytes(const QByteArray& bytes, const QString& description, QString* reason = nullptr);
 
-  void SetFault(TConsoleSimFaultKind kind, int remaining, bool always);
+  // code: only commands with this code (-1: every command).
+  void SetFault(TConsoleSimFaultKind kind, int remaining, bool always, int code = -1);
   void ClearFaults();
   QString DescribeFaults() const;
 
