@@ -8,7 +8,10 @@ namespace {
 // Inputs 1-4 of a new screen take digital computer signals.
 constexpr int kDigitalInputs = 4;
 
-TkvSourceSignalType SignalOf(int ordinal) { return static_cast<TkvSourceSignalType>(ordinal); }
+// The video signal of a standard: the auto member of its group plus the standard.
+TkvSourceSignalType WithStandard(TkvSourceSignalType autoMember, int standard) {
+  return static_cast<TkvSourceSignalType>(static_cast<int>(autoMember) + standard);
+}
 
 }  // namespace
 
@@ -26,9 +29,9 @@ TkvSourceSignalType TkvInput::ConvertToSourceSignalType(TKorvaScreenType screenT
     case astTern:
       switch (fTernSignalType) {
         case rgbiSDTV_Comp:
-          return SignalOf(SDTV_Composite_Auto + fTernSignalStandard);
+          return WithStandard(SDTV_Composite_Auto, fTernSignalStandard);
         case rgbiSDTV_YC:
-          return SignalOf(SDTV_YC_Auto + fTernSignalStandard);
+          return WithStandard(SDTV_YC_Auto, fTernSignalStandard);
         case rgbiSDTV_YUV:
           return SDTV_YUV;
         case rgbiSDTV_RGBS_T:
@@ -55,9 +58,9 @@ TkvSourceSignalType TkvInput::ConvertToSourceSignalType(TKorvaScreenType screenT
     case astTern2:
       switch (fSignalType) {
         case aistSDTV_Composite:
-          return SignalOf(SDTV_Composite_Auto + fSignalStandard);
+          return WithStandard(SDTV_Composite_Auto, fSignalStandard);
         case aistSDTV_YC:
-          return SignalOf(SDTV_YC_Auto + fSignalStandard);
+          return WithStandard(SDTV_YC_Auto, fSignalStandard);
         case aistVideo_RGBs_TTL_Ana:
           return VIDEO_RGBS_TTL_ANA;
         case aistVideo_RGB_SOG:

@@ -25,7 +25,7 @@ class IkvSourceContext {
  public:
   virtual ~IkvSourceContext() = default;
   // The open show's sources; none when no show is open.
-  virtual const TkvSourceList* GetShowSources() const = 0;
+  virtual TkvSourceList* GetShowSources() const = 0;
   // The name of the show's matrix router with that identifier; none when the show has
   // no such router.
   virtual std::optional<QString> GetMatrixName(int matrixId) const = 0;

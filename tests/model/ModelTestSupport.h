@@ -82,7 +82,7 @@ class TFakeSourceContext : public IkvSourceContext {
   TFakeSourceContext(const TFakeSourceContext&) = delete;
   TFakeSourceContext& operator=(const TFakeSourceContext&) = delete;
 
-  const TkvSourceList* GetShowSources() const override { return Sources; }
+  TkvSourceList* GetShowSources() const override { return Sources; }
   std::optional<QString> GetMatrixName(int matrixId) const override {
     const auto it = Matrices.find(matrixId);
     if (it == Matrices.end()) return std::nullopt;
@@ -101,7 +101,7 @@ class TFakeSourceContext : public IkvSourceContext {
     return Capacity;
   }
 
-  const TkvSourceList* Sources = nullptr;  // null: no show open
+  TkvSourceList* Sources = nullptr;  // null: no show open
   std::map<int, QString> Matrices;
   bool CurrentScreenInitialized = true;
   int ValidFrames = 8;
