@@ -158,7 +158,7 @@ void TComDriver::Close() {
 
 void TComDriver::Send(const QByteArray& text) {
   if (!GetOpened() || text.isEmpty()) return;
-  Log("Sent", ComText::EscapeForLog(text));
+  if (Logging()) Log("Sent", ComText::EscapeForLog(text));
   fTransport.Send(text);
 }
 
@@ -317,14 +317,14 @@ void TComDriver::AnalyseRawReception() {
   // Take the text out first: a handler that processes events may receive more.
   fRecString = recBuf.Pending().toByteArray();
   recBuf.Clear();
-  Log("Received", ComText::EscapeForLog(fRecString));
+  if (Logging()) Log("Received", ComText::EscapeForLog(fRecString));
   Time_LastReception = KorvaClock::NowMs();
   fHasReceived = true;
   if (fRecStringChange) fRecStringChange(this);
 }
 
 void TComDriver::AnalyseVarReception() {
-  Log("Received", ComText::EscapeForLog(recBuf.Pending()));
+  if (Logging()) Log("Received", ComText::EscapeForLog(recBuf.Pending()));
   QPointer<TComDriver> self(this);
   QByteArray line;
   while (recBuf.TakeLine(line)) {
@@ -411,7 +411,7 @@ void TComDriver::UpdateVariable(int index, quint16 value) {
   // A value outside Min..Max is not stored, yet it counts as a change when it differs
   // from the old one: handlers see that the device reports something new.
   if (value != oldValue) {
-    Log("UpdateVariable", variable->GetName() + " -> " + QString::number(variable->GetValue()));
+    if (Logging()) Log("UpdateVariable", variable->GetName() + " -> " + QString::number(variable->GetValue()));
     if (fOnAfterVarChange) fOnAfterVarChange(this, index);
   }
 }
@@ -426,3 +426,4 @@ bool TComDriver::QueryAllVarsDone() { return true; }
 bool TComDriver::DevSupported(TDeviceType) { return true; }
 
 void TComDriver::Log(const QString& tag, const QString& data) const { KvLog(Logger, tag, data); }
+bool TComDriver::Logging() const { return Logger && Logger->GetActivated(); }

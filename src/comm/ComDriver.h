@@ -180,6 +180,8 @@ class TComDriver : public QObject {
   void SetDeviceType(TDeviceType value) { fDeviceType = value; }
   void SetConnectionInfo(TConnectionInfo value);
   void Log(const QString& tag, const QString& data) const;
+  // Whether records are kept now: lets the busy paths skip formatting them.
+  bool Logging() const;
 
  private:
   void AnalyseVarReception();

@@ -109,17 +109,22 @@ void TDeviceDriver::QueryVar(int varIndex, const TListIndex& listIndex) {
   if (fComDriver->GetConMode() != cmVAR || !CheckCommand("QueryVar", varIndex, listIndex)) return;
   const QByteArray text = ConvertListIndexToString(listIndex, false) + GetVariable(varIndex)->GetRequest();
   fComDriver->Send(text);
-  Log("QueryVar", ComText::EscapeForLog(text));
+  if (Logging()) Log("QueryVar", ComText::EscapeForLog(text));
 }
 
 void TDeviceDriver::SendVar(int varIndex, const TListIndex& listIndex, quint16 value) {
-  if (fConnectionInfo != ciReady || fComDriver->GetConMode() != cmVAR) return;
-  if (!CheckCommand("SendVar", varIndex, listIndex)) return;
+  SendSetCommand(varIndex, listIndex, value);
+}
+
+bool TDeviceDriver::SendSetCommand(int varIndex, const TListIndex& listIndex, quint16 value) {
+  if (fConnectionInfo != ciReady || fComDriver->GetConMode() != cmVAR) return false;
+  if (!CheckCommand("SendVar", varIndex, listIndex)) return false;
   TDeviceVariable* variable = GetVariable(varIndex);
   variable->SetLastRequest(listIndex, value);
   const QByteArray text = ConvertListIndexToString(listIndex, true) + QByteArray::number(value) + variable->GetRequest();
-  fComDriver->Send(text);
-  Log("SendVar", ComText::EscapeForLog(text));
+  const bool sent = fComDriver->Send(text);
+  if (Logging()) Log("SendVar", ComText::EscapeForLog(text));
+  return sent;
 }
 
 // --- reception ----------------------------------------------------------------------------
@@ -140,19 +145,19 @@ void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* send
 
   const int varIndex = FindAnswer(cmd);
   TDeviceVariable* variable = GetVariable(varIndex);
-  const QString indexText = QString::fromLatin1(ConvertListIndexToString(listIndex, false));
   if (!variable) {
     Log("CmdReceived", "Unknown: " + ComText::EscapeForLog(cmd));
     return;
   }
   // Checked before anything is raised: no event carries an element the variable does
   // not have or a value no variable can hold.
+  const auto indexText = [&] { return QString::fromLatin1(ConvertListIndexToString(listIndex, false)); };
   if (!variable->CheckListIndexValid(listIndex)) {
-    Log("CmdReceived", QString("%1 [%2] %3 : no such element, ignored").arg(variable->GetName(), indexText).arg(value));
+    Log("CmdReceived", QString("%1 [%2] %3 : no such element, ignored").arg(variable->GetName(), indexText()).arg(value));
     return;
   }
   if (value < 0 || value > 65535) {
-    Log("CmdReceived", QString("%1 [%2] %3 : value out of 0..65535, ignored").arg(variable->GetName(), indexText).arg(value));
+    Log("CmdReceived", QString("%1 [%2] %3 : value out of 0..65535, ignored").arg(variable->GetName(), indexText()).arg(value));
     return;
   }
 
@@ -160,7 +165,7 @@ void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* send
   if (fOnAfterVariableReceived) fOnAfterVariableReceived(this, varIndex, listIndex);
   if (!self) return;
   const quint16 oldValue = variable->GetValue(listIndex);
-  Log("CmdReceived", QString("%1 [%2] %3").arg(variable->GetName(), indexText).arg(value));
+  if (Logging()) Log("CmdReceived", QString("%1 [%2] %3").arg(variable->GetName(), indexText()).arg(value));
   variable->SetValue(listIndex, quint16(value));
   if (fConnectionState == csRETREIVING) variable->SetLastRequest(listIndex, quint16(value));
   if (value != oldValue && fOnAfterVariableChange) fOnAfterVariableChange(this, varIndex, listIndex);
@@ -281,3 +286,4 @@ void TDeviceDriver::OnDeviceComDriverAfterIPChange(TDeviceComDriver* sender) {
 bool TDeviceDriver::CheckDeviceSupported(TDeviceType) { return true; }
 
 void TDeviceDriver::Log(const QString& tag, const QString& data) const { KvLog(fLogger, tag, data); }
+bool TDeviceDriver::Logging() const { return fLogger && fLogger->GetActivated(); }

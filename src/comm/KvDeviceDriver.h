@@ -124,9 +124,15 @@ class TDeviceDriver : public QObject {
   // Debug lines are only logged; they do not count as receptions.
   virtual void OnDeviceComDriverAfterDebugReceived(TDeviceComDriver* sender, const QByteArray& text);
 
+  // The set command of SendVar: true when it was written to the transport, so that a
+  // family that keeps its own record of the commands in flight records only those that left.
+  bool SendSetCommand(int varIndex, const TListIndex& listIndex, quint16 value);
+
   void SetDeviceType(TDeviceType value) { fDeviceType = value; }
   void SetConnectionInfo(TConnectionInfo value);
   void Log(const QString& tag, const QString& data) const;
+  // Whether records are kept now: lets the busy paths skip formatting them.
+  bool Logging() const;
 
  private:
   void OnDeviceComDriverAfterIPChange(TDeviceComDriver* sender);
