@@ -447,6 +447,25 @@ TEST_F(ComDriverUdp, DevicesShareOneLocalPort) {
   EXPECT_EQ(driverA.GetVar(kHue), 1);
 }
 
+TEST_F(ComDriverUdp, UnreachableDeviceDoesNotDisturbTheSharedPort) {
+  TUdpDevice device;
+  TTestComDriver silent, driver;
+  Configure(silent, device);
+  silent.SetIPRemotePort(RefusingTcpPort());  // nobody there: the system answers "unreachable"
+  Configure(driver, device);
+  ASSERT_TRUE(silent.Open());
+  ASSERT_TRUE(driver.Open());
+  for (int i = 0; i < 5; ++i) {
+    silent.QueryVar(kHue);
+    QCoreApplication::processEvents();
+  }
+  EXPECT_TRUE(silent.GetOpened());
+  device.SendTo(localPort, "HP8\r\n");
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(kHue) == 8; }));
+  driver.QueryVar(kHue);
+  EXPECT_TRUE(device.WaitReceived("H"));
+}
+
 TEST_F(ComDriverUdp, BadAddressIsAFailedOpen) {
   TUdpDevice device;
   TTestComDriver driver;
