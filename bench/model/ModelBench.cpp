@@ -4,7 +4,12 @@
 
 #include <QTemporaryDir>
 
+#include "kvElement.h"
+#include "kvInput.h"
 #include "kvList.h"
+#include "kvOutput.h"
+#include "kvPreset.h"
+#include "kvTally.h"
 #include "kvXml.h"
 
 namespace {
@@ -113,6 +118,60 @@ void BM_ListSaveItem90x26(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(list.SaveItemToFile(45));
 }
 BENCHMARK(BM_ListSaveItem90x26)->Unit(benchmark::kMillisecond);
+
+// The five list files of one screen (the device file belongs to the multi-driver).
+struct TScreenFiles {
+  TkvPresetList Presets;
+  TkvElementList Elements;
+  TkvInputList Inputs;
+  TkvOutputList Outputs;
+  TkvTallyList Tallys;
+
+  TScreenFiles() {
+    Elements.Reset(astTern2);
+    for (int i = 0; i < Presets.Count(); ++i) {
+      TkvPreset* preset = Presets.GetItem(i);
+      for (int element = i % 4; element < 52; element += 4) {
+        preset->SetElementInPreset(element, true);
+        preset->SetSourceNumber(element, element % 48);
+        preset->GetLiveElementDepth().Add(element);
+      }
+      preset->SetDuration(10 * i);
+    }
+  }
+  bool Save(const QTemporaryDir& folder) {
+    return Presets.SaveToFile(folder.filePath("Presets.xml")) && Elements.SaveToFile(folder.filePath("Elements.xml")) &&
+           Inputs.SaveToFile(folder.filePath("Inputs.xml")) && Outputs.SaveToFile(folder.filePath("Outputs.xml")) &&
+           Tallys.SaveToFile(folder.filePath("Tallys.xml"));
+  }
+  bool Load(const QTemporaryDir& folder) {
+    return Presets.LoadFromFile(folder.filePath("Presets.xml")) &&
+           Elements.LoadFromFile(folder.filePath("Elements.xml")) &&
+           Inputs.LoadFromFile(folder.filePath("Inputs.xml")) && Outputs.LoadFromFile(folder.filePath("Outputs.xml")) &&
+           Tallys.LoadFromFile(folder.filePath("Tallys.xml"));
+  }
+};
+
+// Loading then saving one screen's complete files.
+void BM_ScreenFilesLoadAndSave(benchmark::State& state) {
+  QTemporaryDir folder;
+  TScreenFiles screen;
+  screen.Save(folder);
+  for (auto _ : state) {
+    const bool loaded = screen.Load(folder);
+    const bool saved = screen.Save(folder);
+    benchmark::DoNotOptimize(loaded && saved);
+  }
+}
+BENCHMARK(BM_ScreenFilesLoadAndSave)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenFilesLoad(benchmark::State& state) {
+  QTemporaryDir folder;
+  TScreenFiles screen;
+  screen.Save(folder);
+  for (auto _ : state) benchmark::DoNotOptimize(screen.Load(folder));
+}
+BENCHMARK(BM_ScreenFilesLoad)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
