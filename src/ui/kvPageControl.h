@@ -1,0 +1,17 @@
+#pragma once
+// TkvPageControl: tabbed pages; a tab change is logged with the tab's caption.
+
+#include <QTabWidget>
+#include <functional>
+
+#include "kvCustomControl.h"
+
+class TkvPageControl : public QTabWidget, public TkvLoggedControl {
+  Q_OBJECT
+ public:
+  explicit TkvPageControl(QWidget* parent = nullptr);
+  void SetOnChange(std::function<void(TkvPageControl* sender, int index)> handler) { fOnChange = std::move(handler); }
+
+ private:
+  std::function<void(TkvPageControl*, int)> fOnChange;
+};
