@@ -1,0 +1,267 @@
+// The console's drivers against korva-sim over real loopback sockets and a pseudo-terminal:
+// handshake, read-back and ciReady; set echo; a device that goes silent, resets or closes
+// the connection; junk on the line. The supervisor is stepped with the fake clock; the
+// bytes travel for real.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "SimFamilyDrivers.h"
+#include "SimProcess.h"
+
+namespace {
+
+constexpr qint64 kStep = 1001;  // just past the supervisor's quiet time
+
+// Steps a supervisor through ping, acknowledge and read-back; true once ciReady.
+// step() runs one supervisor cycle; devReported() tells the ping was answered;
+// readBackSeen() that the "#1" ... "#0" frame has arrived. A ping sent while a TCP
+// connection is still being made is not answered: the supervisor pings again, as it
+// would a second later.
+template <class Step, class DevReported, class ReadBackSeen, class Info>
+bool StepToReady(TkvFakeClock& clock, Step step, DevReported devReported, ReadBackSeen readBackSeen, Info info) {
+  bool answered = false;
+  for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+    clock.Advance(kStep);
+    step();  // csSEND: the ping
+    answered = WaitUntil(devReported, 400);
+    if (!answered) step();  // csWAIT: not acknowledged, back to csSEND
+  }
+  if (!answered) return false;
+  step();  // csWAIT: acknowledged, read-back asked
+  if (info() != ciInitializing) return false;
+  if (!WaitUntil(readBackSeen, 5000)) return false;
+  step();  // csRETREIVING: complete
+  return info() == ciReady;
+}
+
+// Records the read-back frame of DIESE as the console receives it.
+struct TReadBackWatch {
+  bool started = false;
+  bool done = false;
+  void Reset() { started = done = false; }
+  void Seen(quint16 diese) {
+    if (diese == 1) started = true;
+    if (diese == 0 && started) done = true;
+  }
+};
+
+// --- first generation -----------------------------------------------------------------------
+
+class FirstGenerationE2E : public ::testing::Test {
+ protected:
+  void Attach(TSimTestComDriver& driver) {
+    driver.SetOnVarReceived([this, &driver](TComDriver*, int index) {
+      if (index == driver.DieseRow()) watch.Seen(driver.GetVar(index));
+    });
+  }
+  bool BringUp(TSimTestComDriver& driver, int devRow) {
+    watch.Reset();
+    return StepToReady(
+        clock, [&] { driver.ConnectionProcess(); }, [&] { return driver.GetVar(devRow) != 0; },
+        [&] { return watch.done; }, [&] { return driver.GetConnectionInfo(); });
+  }
+
+  TkvScopedFakeClock clock;
+  TSimProcess sim;
+  TReadBackWatch watch;
+};
+
+TEST_F(FirstGenerationE2E, TernOverUdpReadsBackArraysAndEchoesSets) {
+  const QString address = UniqueLoopbackAddress();
+  ASSERT_TRUE(sim.Start({"--device", "tern:udp:" + address + ":10500:model=36"})) << sim.Error().toStdString();
+  // Values the unit holds before the console connects: one of them in an array.
+  ASSERT_EQ(sim.Control("set d1 PENA[4] 0"), "ok reported PCH4\\r\\nPEN0\\r\\n");
+  ASSERT_EQ(sim.Control("set d1 PCHAN 2"), "ok reported PCH2\\r\\n");
+
+  TSimTestComDriver driver(TSimTestComDriver::TFamily::Tern);
+  Attach(driver);
+  driver.SetConType(ctUDP);
+  driver.SetIPRemoteAddress(address);
+  driver.SetIPRemotePort(10500);
+  driver.SetIPLocalPort(FreeUdpPort());
+  ASSERT_TRUE(driver.Open());
+  ASSERT_TRUE(BringUp(driver, TernVarIndex(TTernVar::DEV)));
+  EXPECT_EQ(driver.GetDeviceType(), 36);
+
+  const TVariable* pena = driver.GetVarData(TernVarIndex(TTernVar::PENA));
+  EXPECT_EQ(pena->GetIndexValue(4), 0);
+  EXPECT_EQ(pena->GetIndexValue(3), 1) << "the table default";
+  EXPECT_EQ(driver.GetVar(TernVarIndex(TTernVar::PCHAN)), 2) << "the real index comes last";
+
+  driver.SetVar(TernVarIndex(TTernVar::ICHM), 3);
+  EXPECT_EQ(driver.GetVar(TernVarIndex(TTernVar::ICHM)), 0) << "unchanged until the device answers";
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(TernVarIndex(TTernVar::ICHM)) == 3; }));
+  EXPECT_EQ(sim.Control("get d1 ICHM"), "ok 3");
+}
+
+TEST_F(FirstGenerationE2E, PavoOverAPseudoTerminal) {
+  ASSERT_TRUE(sim.Start({"--device", "pavo:pty:model=70"})) << sim.Error().toStdString();
+  ASSERT_EQ(sim.Added().size(), 1);
+  const QString path = sim.Added()[0].section(' ', 3, 3);
+  ASSERT_TRUE(path.startsWith("/dev/")) << sim.Added()[0].toStdString();
+
+  // Serial ports are numbers; the program settings say which device each one is.
+  QTemporaryDir dir;
+  QFile ini(dir.filePath("korva.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[COM]\nDevice_7=" + path.toUtf8() + "\n");
+  ini.close();
+  qputenv("KORVA_INI", ini.fileName().toUtf8());
+
+  TSimTestComDriver driver(TSimTestComDriver::TFamily::Pavo);
+  Attach(driver);
+  driver.SetConType(ctRS232);
+  driver.SetComPort("7");
+  const bool opened = driver.Open();
+  qunsetenv("KORVA_INI");
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(BringUp(driver, PavoVarIndex(TPavoVar::DEV)));
+  EXPECT_EQ(driver.GetDeviceType(), 70);
+
+  ASSERT_TRUE(sim.Control("set d1 TAKEEVA 1").startsWith("ok reported"));
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(PavoVarIndex(TPavoVar::TAKEEVA)) == 1; }));
+  driver.Close();
+}
+
+TEST_F(FirstGenerationE2E, TernOverTcpSurvivesJunkAndAClosedConnection) {
+  const QString address = UniqueLoopbackAddress();
+  ASSERT_TRUE(sim.Start({"--device", "tern:tcp:" + address})) << sim.Error().toStdString();
+  TSimTestComDriver driver(TSimTestComDriver::TFamily::Tern);
+  Attach(driver);
+  driver.SetConType(ctTCP);
+  driver.SetIPRemoteAddress(address);
+  driver.SetIPRemotePort(10500);
+  ASSERT_TRUE(driver.Open());
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetSupervisorRunning(); }));
+  ASSERT_TRUE(BringUp(driver, TernVarIndex(TTernVar::DEV)));
+
+  // An unterminated flood and a junk line, then a real report: the console reads on.
+  ASSERT_TRUE(sim.Control("flood d1 100000").startsWith("ok"));
+  ASSERT_TRUE(sim.Control("junk d1").startsWith("ok"));
+  ASSERT_TRUE(sim.Control("set d1 ICHP 5").startsWith("ok"));
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(TernVarIndex(TTernVar::ICHP)) == 5; }));
+
+  // The unit closes the connection: the console reports it and reconnects 10 s later.
+  ASSERT_EQ(sim.Control("close d1"), "ok d1 closed 1");
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed && driver.IsReconnectionPending(); }));
+  clock.Advance(TComDriver::kReconnectDelayMs);
+  driver.ConnectionProcess();
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetSupervisorRunning() && driver.GetOpened(); }));
+  EXPECT_TRUE(BringUp(driver, TernVarIndex(TTernVar::DEV)));
+}
+
+// --- second generation ----------------------------------------------------------------------
+
+class Tern2E2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    address = UniqueLoopbackAddress();
+    // DIESE is stored after the received event; the change event sees the stored value.
+    driver.SetOnAfterVariableChange([this](TDeviceDriver*, int varIndex, const TListIndex&) {
+      if (varIndex == Tern2VarIndex(TTern2Var::DIESE)) watch.Seen(driver.GetVar(varIndex, {}));
+    });
+    driver.GetComDriver()->SetIPRemoteAddress(address);
+    driver.GetComDriver()->SetIPRemotePort(10500);
+    driver.GetComDriver()->SetConType(ctTCP);
+  }
+
+  bool BringUp() {
+    watch.Reset();
+    return StepToReady(
+        clock, [&] { driver.OnTimerUpdate(); }, [&] { return driver.GetVar(Tern2VarIndex(TTern2Var::DEV), {}) != 0; },
+        [&] { return watch.done; }, [&] { return driver.GetConnectionInfo(); });
+  }
+
+  bool Connect() {
+    return driver.OpenConnection() && WaitUntil([&] { return driver.GetComDriver()->IsTCPConnected(); });
+  }
+
+  TkvScopedFakeClock clock;
+  TSimProcess sim;
+  QString address;
+  TSimTestTern2Driver driver;
+  TReadBackWatch watch;
+};
+
+TEST_F(Tern2E2E, HandshakeReadBackAndSetEcho) {
+  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address + ":10500"})) << sim.Error().toStdString();
+  ASSERT_EQ(sim.Control("set d1 PE_SOURCENUM[1,3] 17"), "ok reported IS1,3,17\\r\\n");
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(BringUp());
+  EXPECT_EQ(driver.GetDeviceType(), 71);
+  EXPECT_EQ(driver.GetVar(Tern2VarIndex(TTern2Var::PE_SOURCENUM), {1, 3}), 17);
+  EXPECT_EQ(driver.GetLastRequest(Tern2VarIndex(TTern2Var::PE_SOURCENUM), {1, 3}), 17) << "kept as read back";
+
+  const int input = Tern2VarIndex(TTern2Var::PE_INPUTNUM);
+  driver.SendVar(input, {2, 6}, 4);
+  EXPECT_EQ(driver.GetVar(input, {2, 6}), 0) << "unchanged until the device answers";
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(input, {2, 6}) == 4; }));
+  EXPECT_EQ(sim.Control("get d1 PE_INPUTNUM[2,6]"), "ok 4");
+
+  // A change made on the unit itself reaches the console.
+  ASSERT_TRUE(sim.Control("set d1 SWITCHER_MODE 2").startsWith("ok"));
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(Tern2VarIndex(TTern2Var::SWITCHER_MODE), {}) == 2; }));
+  EXPECT_EQ(sim.Control("echo d1 off"), "ok d1 echo=off");
+  driver.SendVar(input, {2, 6}, 5);
+  ASSERT_TRUE(WaitUntil([&] { return sim.Control("get d1 PE_INPUTNUM[2,6]") == "ok 5"; }));
+  EXPECT_EQ(driver.GetVar(input, {2, 6}), 4) << "no echo, no change on the console";
+}
+
+TEST_F(Tern2E2E, SilentDeviceIsClosedAndComesBack) {
+  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(BringUp());
+
+  ASSERT_EQ(sim.Control("silent d1 on"), "ok d1 silent=on");
+  clock.Advance(kStep);
+  driver.OnTimerUpdate();  // quiet for a second: ping
+  EXPECT_EQ(driver.GetConnectionState(), csWAIT);
+  driver.OnTimerUpdate();  // no answer: not acknowledged
+  EXPECT_EQ(driver.GetConnectionInfo(), ciClosed);
+
+  ASSERT_EQ(sim.Control("silent d1 off"), "ok d1 silent=off");
+  EXPECT_TRUE(BringUp());
+}
+
+TEST_F(Tern2E2E, ResetConnectionReconnectsAfterTenSeconds) {
+  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(BringUp());
+
+  ASSERT_EQ(sim.Control("reset d1"), "ok d1 reset 1");
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed && driver.IsReconnectionPending(); }));
+  clock.Advance(TDeviceDriver::kReconnectDelayMs - 1);
+  driver.OnTimerUpdate();
+  EXPECT_TRUE(driver.IsReconnectionPending()) << "not before ten seconds";
+  clock.Advance(1);
+  driver.OnTimerUpdate();
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetComDriver()->IsTCPConnected(); }));
+  EXPECT_TRUE(BringUp());
+}
+
+TEST_F(Tern2E2E, UnsupportedModelIsDisconnected) {
+  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address + ":model=72"})) << sim.Error().toStdString();
+  ASSERT_TRUE(Connect());
+  clock.Advance(kStep);
+  driver.OnTimerUpdate();
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(Tern2VarIndex(TTern2Var::DEV), {}) == 72; }));
+  driver.OnTimerUpdate();
+  EXPECT_EQ(driver.GetConnectionInfo(), ciClosing);
+  EXPECT_FALSE(driver.GetComDriver()->GetOpened());
+}
+
+TEST_F(Tern2E2E, JunkLinesAreDebugLinesAndTheStreamReadsOn) {
+  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(BringUp());
+  ASSERT_TRUE(sim.Control("junk d1 READY").startsWith("ok"));
+  EXPECT_TRUE(WaitUntil([&] { return driver.debugLines == 1; }));
+  ASSERT_TRUE(sim.Control("flood d1 100000").startsWith("ok"));
+  ASSERT_TRUE(sim.Control("send d1 \\r\\n").startsWith("ok"));
+  ASSERT_TRUE(sim.Control("set d1 KORVA 1").startsWith("ok"));
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(Tern2VarIndex(TTern2Var::KORVA), {}) == 1; }));
+}
+
+}  // namespace
