@@ -1,0 +1,268 @@
+#include "Tern2Device.h"
+
+#include <QDomDocument>
+#include <QPointer>
+
+#include "LogUnit.h"
+#include "UtilsNetwork.h"
+#include "kvSafety.h"
+#include "kvXml.h"
+
+namespace {
+
+constexpr int kCopKind = Tern2VarIndex(TTern2Var::COPKIND);
+constexpr int kKorva = Tern2VarIndex(TTern2Var::KORVA);
+constexpr int kTake = Tern2VarIndex(TTern2Var::TAKE);
+constexpr int kTakeAvailable = Tern2VarIndex(TTern2Var::TAKEAVA);
+constexpr int kLayerInput = Tern2VarIndex(TTern2Var::PE_INPUTNUM);
+constexpr int kLayerSource = Tern2VarIndex(TTern2Var::PE_SOURCENUM);
+constexpr int kInputPlug = Tern2VarIndex(TTern2Var::P_PLUGNUM);
+
+// The device presets and live layers that the source look-ups search, in order.
+constexpr int kLookupPresets = 2;
+constexpr int kFirstLiveLayer = 1;
+constexpr int kLastLiveLayer = 4;
+constexpr int kMaxInputNumber = 8;
+
+QString CurveKey(int curve, int point, char axis) {
+  return QString("Tern2SEBCurve%1_CV%2_%3").arg(curve).arg(point).arg(QLatin1Char(axis));
+}
+
+QString ElementInfoText(const TElementInfo& info) {
+  return QString(" %1(%2/%3)").arg(info.id).arg(info.tag).arg(info.source);
+}
+
+QString LayersText(const TLayersElementInfo& layers) {
+  QString text = "Live";
+  for (const TElementInfo& info : layers.live) text += ElementInfoText(info);
+  text += " Frame" + ElementInfoText(layers.frame);
+  text += " Logo";
+  for (const TElementInfo& info : layers.logo) text += ElementInfoText(info);
+  return text;
+}
+
+}  // namespace
+
+TTern2Device::TTern2Device(TLogCommander* logCommander) : TTern2Device(kDefaultName, logCommander) {}
+
+TTern2Device::TTern2Device(const QString& name, TLogCommander* logCommander)
+    : fDriver(std::make_unique<TTern2Driver>(logCommander)), fName(name) {
+  TDeviceComDriver* com = fDriver->GetComDriver();
+  com->SetConType(kDefaultConnectionType);
+  com->SetComPort(kDefaultComPort);
+  com->SetIPLocalPort(kDefaultIPPort);
+  com->SetIPRemotePort(kDefaultIPPort);
+  com->SetIPRemoteAddress(kDefaultIPRemoteAddress);
+  fDriver->SetOnConnectionChange([this](TDeviceDriver* sender) { OnDriverConnectionChange(sender); });
+  fDriver->SetOnAfterVariableChange([this](TDeviceDriver* sender, int varIndex, const TListIndex& listIndex) {
+    OnDriverAfterVariableChange(sender, varIndex, listIndex);
+  });
+  fDriver->SetOnAfterVariableReceived([this](TDeviceDriver* sender, int varIndex, const TListIndex& listIndex) {
+    OnDriverAfterVariableReceived(sender, varIndex, listIndex);
+  });
+}
+
+TTern2Device::~TTern2Device() {
+  // Closing the driver may still raise events: nothing reaches this half-destroyed object.
+  fDriver->SetOnConnectionChange(nullptr);
+  fDriver->SetOnAfterVariableChange(nullptr);
+  fDriver->SetOnAfterVariableReceived(nullptr);
+}
+
+// --- settings -----------------------------------------------------------------------------
+
+int TTern2Device::BlackValue(const TBlackValues& values, int index) {
+  return index >= 0 && index < int(values.size()) ? values[std::size_t(index)] : 0;
+}
+
+void TTern2Device::SetBlackValue(TBlackValues& values, int index, int value) {
+  if (index >= 0 && index < int(values.size())) values[std::size_t(index)] = value;
+}
+
+// --- layer bookkeeping --------------------------------------------------------------------
+
+template <class TLayers>
+auto TTern2Device::LayerSlot(TLayers& layers, int which, int kind, int index) -> decltype(&layers.Current.frame) {
+  auto* preset = which == kWhichCurrent ? &layers.Current : which == kWhichNext ? &layers.Next : nullptr;
+  if (!preset) return nullptr;
+  switch (kind) {
+    case kKindLive:
+      return index >= 0 && index < int(preset->live.size()) ? &preset->live[std::size_t(index)] : nullptr;
+    case kKindFrame:
+      return index == 0 ? &preset->frame : nullptr;
+    case kKindLogo:
+      return index >= 0 && index < int(preset->logo.size()) ? &preset->logo[std::size_t(index)] : nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+TElementInfo TTern2Device::GetLayerElementInfo(int which, int kind, int index) const {
+  const TElementInfo* slot = LayerSlot(fLayers, which, kind, index);
+  return slot ? *slot : TElementInfo::Empty();
+}
+
+void TTern2Device::SetLayerElementInfo(int which, int kind, int index, const TElementInfo& info) {
+  if (TElementInfo* slot = LayerSlot(fLayers, which, kind, index)) *slot = info;
+}
+
+QString TTern2Device::GetLayersInfo() const {
+  return "Current -> " + LayersText(fLayers.Current) + " / Next -> " + LayersText(fLayers.Next);
+}
+
+int TTern2Device::GetSourcePresetLayer(int source, int which) const {
+  const TLayersElementInfo* layers = which == kWhichCurrent ? &fLayers.Current
+                                     : which == kWhichNext  ? &fLayers.Next
+                                                            : nullptr;
+  if (!layers) return -1;
+  for (std::size_t k = 0; k < layers->live.size(); ++k)
+    if (layers->live[k].source == source) return int(k) + 1;
+  return -1;
+}
+
+// --- look-ups in the layer variables ------------------------------------------------------
+
+bool TTern2Device::CheckSourceUsed(int source) const {
+  for (int preset = 0; preset < kLookupPresets; ++preset)
+    for (int layer = kFirstLiveLayer; layer <= kLastLiveLayer; ++layer)
+      if (fDriver->GetVar(kLayerInput, {preset, layer}) != 0 && fDriver->GetVar(kLayerSource, {preset, layer}) == source)
+        return true;
+  return false;
+}
+
+void TTern2Device::GetSourceInputPlug(int source, int& input, int& plug) const {
+  input = -1;
+  plug = -1;
+  for (int preset = 0; preset < kLookupPresets; ++preset) {
+    for (int layer = kFirstLiveLayer; layer <= kLastLiveLayer; ++layer) {
+      if (fDriver->GetVar(kLayerSource, {preset, layer}) != source) continue;
+      // A layer without an input (0, black) shows no plug: it must not pass for input 1.
+      const int inputNumber = fDriver->GetVar(kLayerInput, {preset, layer});
+      if (inputNumber < 1 || inputNumber > kMaxInputNumber) continue;
+      input = inputNumber - 1;
+      plug = fDriver->GetVar(kInputPlug, {preset, input});
+      return;
+    }
+  }
+}
+
+void TTern2Device::Reset() {
+  fWaitingStatus = dwNothing;
+  fLayers = TPresetsLayers();
+  fTBarStartPosition = 0;
+}
+
+// --- persistence --------------------------------------------------------------------------
+
+void TTern2Device::WriteObject(const QString& nodeName, QDomElement node) const {
+  QDomElement target = node;
+  if (!nodeName.isEmpty()) {
+    target = node.ownerDocument().createElement(nodeName);
+    node.appendChild(target);
+  }
+  const TDeviceComDriver* com = fDriver->GetComDriver();
+  KvWriteText(target, "Name", fName);
+  KvWriteText(target, "ConnectionType", ConnectionTypeName(com->GetConType()));
+  KvWriteText(target, "Port", com->GetComPort());
+  KvWriteInt(target, "LocalPort", com->GetIPLocalPort());
+  KvWriteInt(target, "RemotePort", com->GetIPRemotePort());
+  KvWriteText(target, "RemoteAddress", com->GetIPRemoteAddress());
+  KvWriteInt(target, "Placement", fPlacement);
+  for (int side = 0; side < 2; ++side) {
+    KvWriteInt(target, QString("BlackSize_%1").arg(side), GetBlackSize(side));
+    KvWriteInt(target, QString("BlackRLevel_%1").arg(side), GetBlackRLevel(side));
+    KvWriteInt(target, QString("BlackGLevel_%1").arg(side), GetBlackGLevel(side));
+    KvWriteInt(target, QString("BlackBLevel_%1").arg(side), GetBlackBLevel(side));
+  }
+  for (std::size_t curve = 0; curve < SEBCurves.size(); ++curve) {
+    for (std::size_t point = 0; point < SEBCurves[curve].CV.size(); ++point) {
+      KvWriteInt(target, CurveKey(int(curve), int(point), 'X'), SEBCurves[curve].CV[point].X);
+      KvWriteInt(target, CurveKey(int(curve), int(point), 'Y'), SEBCurves[curve].CV[point].Y);
+    }
+  }
+}
+
+void TTern2Device::ReadObject(const QDomElement& node) {
+  fName = KvReadText(node, "Name", kDefaultName);
+
+  TDeviceComDriver* com = fDriver->GetComDriver();
+  TConnectionType conType = kDefaultConnectionType;
+  if (const std::optional<QString> text = KvReadValue(node, "ConnectionType"))
+    ConnectionTypeFromName(text->trimmed(), conType);
+  com->SetConType(conType);
+
+  // A serial port is a number, mapped to a device by the settings: no text from a file
+  // may name a path.
+  const int portNumber = SerialPortNumber(KvReadText(node, "Port", kDefaultComPort));
+  com->SetComPort(portNumber > 0 ? QString::number(portNumber) : kDefaultComPort);
+  com->SetIPLocalPort(KvReadIntInRange(node, "LocalPort", 1, 65535, kDefaultIPPort));
+  com->SetIPRemotePort(KvReadIntInRange(node, "RemotePort", 1, 65535, kDefaultIPPort));
+
+  // A dotted IPv4 address only, never a host name to resolve.
+  int ip1, ip2, ip3, ip4;
+  const QString address = KvReadText(node, "RemoteAddress", kDefaultIPRemoteAddress);
+  com->SetIPRemoteAddress(SplitIPAddress(address.trimmed(), ip1, ip2, ip3, ip4)
+                              ? QString("%1.%2.%3.%4").arg(ip1).arg(ip2).arg(ip3).arg(ip4)
+                              : kDefaultIPRemoteAddress);
+
+  fPlacement = KvReadInt(node, "Placement", -1);
+  for (int side = 0; side < 2; ++side) {
+    SetBlackSize(side, KvReadInt(node, QString("BlackSize_%1").arg(side), 0));
+    SetBlackRLevel(side, KvReadInt(node, QString("BlackRLevel_%1").arg(side), 0));
+    SetBlackGLevel(side, KvReadInt(node, QString("BlackGLevel_%1").arg(side), 0));
+    SetBlackBLevel(side, KvReadInt(node, QString("BlackBLevel_%1").arg(side), 0));
+  }
+  const TTern2SEBCurve defaultCurve;
+  for (std::size_t curve = 0; curve < SEBCurves.size(); ++curve) {
+    for (std::size_t point = 0; point < SEBCurves[curve].CV.size(); ++point) {
+      TTern2SEBCurve::TControlPoint& cv = SEBCurves[curve].CV[point];
+      cv.X = KvReadInt(node, CurveKey(int(curve), int(point), 'X'), defaultCurve.CV[point].X);
+      cv.Y = KvReadInt(node, CurveKey(int(curve), int(point), 'Y'), defaultCurve.CV[point].Y);
+    }
+  }
+}
+
+// --- driver events ------------------------------------------------------------------------
+
+void TTern2Device::OnDriverConnectionChange(TDeviceDriver* sender) {
+  if (fOnDeviceConnectionChange) fOnDeviceConnectionChange(sender);
+}
+
+void TTern2Device::OnDriverAfterVariableReceived(TDeviceDriver* sender, int varIndex, const TListIndex& listIndex) {
+  if (fOnDeviceAfterVariableReceived) fOnDeviceAfterVariableReceived(sender, varIndex, listIndex);
+}
+
+void TTern2Device::OnDriverAfterVariableChange(TDeviceDriver* sender, int varIndex, const TListIndex& listIndex) {
+  QPointer<TTern2Device> self(this);
+  // The device drops KORVA to 0 when nobody drives it: answer at once. The list index is
+  // the one the driver accepted, so it is one the variable has.
+  if (varIndex == kKorva && fDriver->GetVar(kKorva, listIndex) == 0) {
+    fDriver->SendVar(kKorva, listIndex, 1);
+    if (!self) return;
+  }
+  UpdateWaitingStatus(varIndex, listIndex);
+  if (fOnDeviceAfterVariableChange) fOnDeviceAfterVariableChange(sender, varIndex, listIndex);
+}
+
+void TTern2Device::UpdateWaitingStatus(int varIndex, const TListIndex& listIndex) {
+  // The awaited change counts only once every set of the operation has been answered.
+  auto reads = [&](int awaitedVar, quint16 awaitedValue) {
+    return varIndex == awaitedVar && fDriver->GetVar(varIndex, listIndex) == awaitedValue &&
+           !fDriver->CheckCommandHistory();
+  };
+  bool ended = false;
+  switch (fWaitingStatus) {
+    case dwSwitchMode: ended = reads(kCopKind, 0); break;
+    case dwTakeAvailable: ended = reads(kTakeAvailable, 1); break;
+    case dwTakeStarted: ended = reads(kTake, 1); break;
+    case dwSwitchPreview:
+    case dwPIPOut:
+    case dwPIPIn: ended = true; break;
+    case dwNothing: break;
+  }
+  if (!ended) return;
+  KvLog(fDriver->GetLogger(), "WaitingStatus",
+        QString::fromLatin1(DeviceWaitingNames[fWaitingStatus].data(), qsizetype(DeviceWaitingNames[fWaitingStatus].size())) +
+            " ended");
+  fWaitingStatus = dwNothing;
+}

@@ -1,0 +1,123 @@
+// The Tern2 device object against a simulated Tern2 in korva-sim, over loopback TCP.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTcpServer>
+
+#include "TestSupport.h"
+#include "Tern2Device.h"
+#include "kvClock.h"
+
+#ifdef KORVA_SIM_PROGRAM
+
+namespace {
+
+constexpr int kLcdBrightness = Tern2VarIndex(TTern2Var::LCDBRIGHTNESS);
+constexpr int kKorva = Tern2VarIndex(TTern2Var::KORVA);
+constexpr int kDiese = Tern2VarIndex(TTern2Var::DIESE);
+
+quint16 FreeTcpPort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
+  return probe.serverPort();
+}
+
+// korva-sim devices, driven through its control lines on stdin and stdout.
+class TSimDevices {
+ public:
+  ~TSimDevices() {
+    if (fProcess.state() == QProcess::NotRunning) return;
+    fProcess.terminate();
+    if (!fProcess.waitForFinished(3000)) fProcess.kill(), fProcess.waitForFinished(3000);
+  }
+
+  bool Start(const QStringList& arguments) {
+    fProcess.start(QStringLiteral(KORVA_SIM_PROGRAM), QStringList{"devices"} + arguments);
+    if (!fProcess.waitForStarted(5000)) return false;
+    for (QString line = NextLine(); !line.isEmpty(); line = NextLine()) {
+      if (line.startsWith("ok ready")) return true;
+      if (!line.startsWith("ok")) return false;
+    }
+    return false;
+  }
+  QString Command(const QString& line) {
+    fProcess.write(line.toUtf8() + '\n');
+    return NextLine();
+  }
+
+ private:
+  QString NextLine() {
+    if (!WaitUntil([&] { return fProcess.canReadLine(); })) return QString();
+    return QString::fromUtf8(fProcess.readLine()).trimmed();
+  }
+  QProcess fProcess;
+};
+
+class Tern2AgainstSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port = FreeTcpPort();
+    ASSERT_TRUE(sim.Start({"--device", QString("tern2:tcp:127.0.0.1:%1:name=wall").arg(port)}));
+    TDeviceComDriver* com = driver->GetComDriver();
+    com->SetIPRemoteAddress("127.0.0.1");
+    com->SetIPRemotePort(port);
+    driver->SetSupervisorInterval(3600 * 1000);  // stepped by the test
+    device.SetOnDeviceAfterVariableChange([this](TDeviceDriver* sender, int var, const TListIndex&) {
+      if (var == kDiese && sender->GetVar(kDiese, {}) == 0) readBackDone = true;
+    });
+  }
+
+  // Opens the connection and steps the supervisor through ping, acknowledge and read-back.
+  TConnectionInfo Connect() {
+    readBackDone = false;
+    if (!driver->OpenConnection() || !WaitUntil([&] { return driver->GetComDriver()->IsTCPConnected(); }))
+      return driver->GetConnectionInfo();
+    clock.Advance(1500);
+    driver->OnTimerUpdate();  // "?"
+    if (!WaitUntil([&] { return driver->GetReportedDeviceCode() != 0; })) return driver->GetConnectionInfo();
+    driver->OnTimerUpdate();  // acknowledged: "1#", or closed
+    if (driver->GetConnectionInfo() != ciInitializing || !WaitUntil([&] { return readBackDone; }))
+      return driver->GetConnectionInfo();
+    driver->OnTimerUpdate();
+    return driver->GetConnectionInfo();
+  }
+
+  TkvScopedFakeClock clock{100000};
+  TSimDevices sim;
+  quint16 port = 0;
+  TTern2Device device{"wall"};
+  TTern2Driver* driver = device.GetDriver();
+  bool readBackDone = false;
+};
+
+TEST_F(Tern2AgainstSimulator, ReadyDeviceTakesSetsAndIsKeptDriven) {
+  ASSERT_EQ(Connect(), ciReady);
+  EXPECT_EQ(driver->GetDeviceType(), TDeviceType(71));
+  driver->SetFilterSend(false);
+
+  driver->SendVar(kLcdBrightness, {}, 3);
+  ASSERT_TRUE(WaitUntil([&] { return driver->GetVar(kLcdBrightness, {}) == 3; }));
+  EXPECT_FALSE(driver->GetWaitingAnswer());  // the echo released the history
+  EXPECT_EQ(sim.Command("get wall LCDBRIGHTNESS"), "ok 3");
+
+  ASSERT_TRUE(sim.Command("set wall KORVA 1").startsWith("ok"));
+  ASSERT_TRUE(WaitUntil([&] { return driver->GetVar(kKorva, {}) == 1; }));
+  ASSERT_TRUE(sim.Command("set wall KORVA 0").startsWith("ok"));
+  ASSERT_TRUE(WaitUntil([&] { return sim.Command("get wall KORVA") == "ok 1"; }));
+  ASSERT_TRUE(WaitUntil([&] { return driver->GetVar(kKorva, {}) == 1 && !driver->GetWaitingAnswer(); }));
+}
+
+TEST_F(Tern2AgainstSimulator, UnsupportedModelsAreDisconnected) {
+  for (const char* code : {"72", "73"}) {
+    SCOPED_TRACE(code);
+    ASSERT_TRUE(sim.Command(QString("model wall %1").arg(code)).startsWith("ok"));
+    EXPECT_NE(Connect(), ciReady);
+    EXPECT_EQ(driver->GetReportedDeviceCode(), QByteArray(code).toInt());
+    EXPECT_FALSE(driver->GetComDriver()->GetOpened());
+  }
+}
+
+}  // namespace
+
+#endif  // KORVA_SIM_PROGRAM
