@@ -1,0 +1,203 @@
+#include "TernDevice.h"
+
+#include <QDomDocument>
+
+#include "LogUnit.h"
+#include "UtilsNetwork.h"
+#include "kvSafety.h"
+#include "kvXml.h"
+
+namespace {
+
+constexpr int kMainChannel = TernVarIndex(TTernVar::ICHM);
+constexpr int kPreviewChannel = TernVarIndex(TTernVar::ICHP);
+constexpr int kTakeAvailable = TernVarIndex(TTernVar::TAKEEVA);
+constexpr int kEffectOn = TernVarIndex(TTernVar::EFFON);
+constexpr int kTBar = TernVarIndex(TTernVar::TBAR);
+constexpr int kFirstChannelSource = TernVarIndex(TTernVar::CHN1SRC);
+static_assert(TernVarIndex(TTernVar::CHN8SRC) == kFirstChannelSource + TTernDevice::kChannelCount - 1);
+// The T-bar at the end of its travel: the picture-in-picture is fully in.
+constexpr quint16 kTBarFullIn = 16383;
+
+QString CurveKey(int curve, int point, char axis) {
+  return QString("TernSEBCurve%1_CV%2_%3").arg(curve).arg(point).arg(QLatin1Char(axis));
+}
+
+int TableDefault(TTernVar var) { return TernVarRow(var).Default; }
+
+QString WaitingName(TDeviceWaiting value) {
+  const std::string_view name = DisplayText(DeviceWaitingNames, int(value));
+  return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
+}  // namespace
+
+TTernDevice::TTernDevice(TLogCommander* logCommander) : TTernDevice(kDefaultName, logCommander) {}
+
+TTernDevice::TTernDevice(const QString& name, TLogCommander* logCommander)
+    : fDriver(std::make_unique<TTernComDriver>(logCommander)), fName(name) {
+  fDriver->SetConType(kDefaultConnectionType);
+  fDriver->SetComPort(kDefaultComPort);
+  fDriver->SetIPLocalPort(kDefaultIPPort);
+  fDriver->SetIPRemotePort(kDefaultIPPort);
+  fDriver->SetIPRemoteAddress(kDefaultIPRemoteAddress);
+  fDriver->SetOnBeforeVarChange(
+      [this](TComDriver* sender, int varIndex, quint16 value) { OnDriverBeforeVarChange(sender, varIndex, value); });
+  fDriver->SetOnAfterVarChange([this](TComDriver* sender, int varIndex) { OnDriverAfterVarChange(sender, varIndex); });
+  fDriver->SetOnVarReceived([this](TComDriver* sender, int varIndex) { OnDriverVarReceived(sender, varIndex); });
+  fDriver->SetOnConnectionChange([this](TComDriver* sender) { OnDriverConnectionChange(sender); });
+  Reset();
+}
+
+TTernDevice::~TTernDevice() {
+  // Closing the driver may still raise events: nothing reaches this half-destroyed object.
+  fDriver->SetOnBeforeVarChange(nullptr);
+  fDriver->SetOnAfterVarChange(nullptr);
+  fDriver->SetOnVarReceived(nullptr);
+  fDriver->SetOnConnectionChange(nullptr);
+}
+
+void TTernDevice::Reset() {
+  fFirstPIP = -1;
+  fSecondPIP = -1;
+  fFirstLogo = -1;
+  fSecondLogo = -1;
+  fWaitingVoie = -1;
+  fWaitingStatus = dwNothing;
+  fEffectByTBar = false;
+}
+
+// --- look-ups -----------------------------------------------------------------------------
+
+int TTernDevice::GetSourceOnChannel(int channel) const {
+  if (channel < 1 || channel > kChannelCount) return -1;
+  return fDriver->GetVar(kFirstChannelSource + channel - 1);
+}
+
+bool TTernDevice::CheckSourceOnScalers(int source) const {
+  // A scaler on channel 0 (black) shows no source, whatever source number is asked for.
+  auto onChannel = [&](int channelVar) {
+    const int channel = fDriver->GetVar(channelVar);
+    return channel >= 1 && channel <= kChannelCount && GetSourceOnChannel(channel) == source;
+  };
+  return onChannel(kMainChannel) || onChannel(kPreviewChannel);
+}
+
+// --- persistence --------------------------------------------------------------------------
+
+void TTernDevice::WriteObject(const QString& nodeName, QDomElement node) const {
+  QDomElement target = node;
+  if (!nodeName.isEmpty()) {
+    target = node.ownerDocument().createElement(nodeName);
+    node.appendChild(target);
+  }
+  KvWriteText(target, "Name", fName);
+  KvWriteText(target, "ConnectionType", ConnectionTypeName(fDriver->GetConType()));
+  KvWriteText(target, "Port", fDriver->GetComPort());
+  KvWriteInt(target, "LocalPort", fDriver->GetIPLocalPort());
+  KvWriteInt(target, "RemotePort", fDriver->GetIPRemotePort());
+  KvWriteText(target, "RemoteAddress", fDriver->GetIPRemoteAddress());
+  KvWriteInt(target, "Placement", fPlacement);
+  KvWriteInt(target, "BlackStart", fBlackStart);
+  KvWriteInt(target, "BlackEnd", fBlackEnd);
+  KvWriteInt(target, "RedLevel", fRedLevel);
+  KvWriteInt(target, "GreenLevel", fGreenLevel);
+  KvWriteInt(target, "BlueLevel", fBlueLevel);
+  for (std::size_t curve = 0; curve < SEBCurves.size(); ++curve) {
+    for (std::size_t point = 0; point < SEBCurves[curve].CV.size(); ++point) {
+      KvWriteInt(target, CurveKey(int(curve), int(point), 'X'), SEBCurves[curve].CV[point].X);
+      KvWriteInt(target, CurveKey(int(curve), int(point), 'Y'), SEBCurves[curve].CV[point].Y);
+    }
+  }
+}
+
+void TTernDevice::ReadObject(const QDomElement& node) {
+  fName = KvReadText(node, "Name", kDefaultName);
+
+  TConnectionType conType = kDefaultConnectionType;
+  if (const std::optional<QString> text = KvReadValue(node, "ConnectionType"))
+    ConnectionTypeFromName(text->trimmed(), conType);
+  fDriver->SetConType(conType);
+
+  // A serial port is a number, mapped to a device by the settings: no text from a file
+  // may name a path.
+  const int portNumber = SerialPortNumber(KvReadText(node, "Port", kDefaultComPort));
+  fDriver->SetComPort(portNumber > 0 ? QString::number(portNumber) : kDefaultComPort);
+  fDriver->SetIPLocalPort(KvReadIntInRange(node, "LocalPort", 1, 65535, kDefaultIPPort));
+  fDriver->SetIPRemotePort(KvReadIntInRange(node, "RemotePort", 1, 65535, kDefaultIPPort));
+
+  // A dotted IPv4 address only, never a host name to resolve.
+  int ip1, ip2, ip3, ip4;
+  const QString address = KvReadText(node, "RemoteAddress", kDefaultIPRemoteAddress).trimmed();
+  fDriver->SetIPRemoteAddress(SplitIPAddress(address, ip1, ip2, ip3, ip4)
+                                  ? QString("%1.%2.%3.%4").arg(ip1).arg(ip2).arg(ip3).arg(ip4)
+                                  : kDefaultIPRemoteAddress);
+
+  fPlacement = KvReadInt(node, "Placement", -1);
+  fBlackStart = KvReadInt(node, "BlackStart", TableDefault(TTernVar::EDGSBLKM));
+  fBlackEnd = KvReadInt(node, "BlackEnd", TableDefault(TTernVar::EDGEBLKM));
+  fRedLevel = KvReadInt(node, "RedLevel", TableDefault(TTernVar::EDGBLKRM));
+  fGreenLevel = KvReadInt(node, "GreenLevel", TableDefault(TTernVar::EDGBLKGM));
+  fBlueLevel = KvReadInt(node, "BlueLevel", TableDefault(TTernVar::EDGBLKBM));
+
+  const TTernSEBCurve defaultCurve;
+  for (std::size_t curve = 0; curve < SEBCurves.size(); ++curve) {
+    for (std::size_t point = 0; point < SEBCurves[curve].CV.size(); ++point) {
+      TTernSEBCurve::TControlPoint& cv = SEBCurves[curve].CV[point];
+      cv.X = KvReadInt(node, CurveKey(int(curve), int(point), 'X'), defaultCurve.CV[point].X);
+      cv.Y = KvReadInt(node, CurveKey(int(curve), int(point), 'Y'), defaultCurve.CV[point].Y);
+    }
+  }
+}
+
+// --- driver events ------------------------------------------------------------------------
+
+void TTernDevice::OnDriverBeforeVarChange(TComDriver* sender, int varIndex, quint16 value) {
+  if (fOnDeviceBeforeVarChange) fOnDeviceBeforeVarChange(sender, varIndex, value);
+}
+
+void TTernDevice::OnDriverVarReceived(TComDriver* sender, int varIndex) {
+  if (fOnDeviceVarReceived) fOnDeviceVarReceived(sender, varIndex);
+}
+
+void TTernDevice::OnDriverConnectionChange(TComDriver* sender) {
+  if (fOnDeviceConnectionChange) fOnDeviceConnectionChange(sender);
+}
+
+void TTernDevice::OnDriverAfterVarChange(TComDriver* sender, int varIndex) {
+  UpdateWaitingStatus(varIndex);
+  if (fOnDeviceAfterVarChange) fOnDeviceAfterVarChange(sender, varIndex);
+}
+
+void TTernDevice::UpdateWaitingStatus(int varIndex) {
+  auto changedTo = [&](int var, int value) { return varIndex == var && fDriver->GetVar(var) == value; };
+  bool ended = false;
+  switch (fWaitingStatus) {
+    case dwSwitchPreview:
+      // Without a valid channel to wait for, any change ends the waiting.
+      if (fWaitingVoie < 1 || fWaitingVoie > kChannelCount) {
+        ended = true;
+      } else if (changedTo(kPreviewChannel, fWaitingVoie)) {
+        ended = true;
+        fWaitingVoie = -1;
+      }
+      break;
+    case dwTakeAvailable:
+      ended = changedTo(kTakeAvailable, 1);
+      break;
+    case dwPIPOut:
+      ended = (varIndex == kEffectOn || varIndex == kTBar) && fDriver->GetVar(kEffectOn) == 0 &&
+              fDriver->GetVar(kTBar) == 0;
+      break;
+    case dwPIPIn:
+      ended = changedTo(kTBar, kTBarFullIn);
+      break;
+    case dwSwitchMode:
+    case dwTakeStarted:  // the multi-driver ends these itself
+    case dwNothing:
+      break;
+  }
+  if (!ended) return;
+  KvLog(fDriver->GetLogger(), "WaitingStatus", WaitingName(fWaitingStatus) + " ended");
+  fWaitingStatus = dwNothing;
+}
