@@ -1,0 +1,81 @@
+#pragma once
+// What korva-probe needs of a device, whichever protocol generation drives it: the
+// family driver as the console uses it, its variables as a flat table of elements, and
+// the connection events. A first-generation array (Tern, Pavo) has one dimension, and
+// its elements are addressed on the wire through its index variable; a Tern2 array has
+// up to four dimensions, and its indices travel with each command.
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ProbeArguments.h"
+
+using TProbeElement = std::vector<int>;  // empty for a scalar
+
+struct TProbeVariable {
+  QString Name;
+  quint16 Min = 0;
+  quint16 Max = 0;
+  std::vector<int> Dimensions;  // empty for a scalar
+};
+
+class TProbeDevice {
+ public:
+  using TConnectionHandler = std::function<void(TConnectionInfo info)>;
+  using TVariableHandler = std::function<void(int var, const TProbeElement& element)>;
+
+  virtual ~TProbeDevice() = default;
+
+  // Applies the address and opens the connection; false when the transport could not be
+  // opened (the reason is in Error()).
+  virtual bool Open(const TProbeAddress& address) = 0;
+  virtual void Close() = 0;
+  virtual TConnectionInfo ConnectionInfo() const = 0;
+  virtual QString Error() const { return QString(); }
+
+  virtual int VarCount() const = 0;
+  virtual TProbeVariable Variable(int var) const = 0;
+  // -1 when the family has no variable of that name.
+  virtual int FindVar(const QString& name) const = 0;
+  // The local copy: what the device reported last.
+  virtual quint16 Value(int var, const TProbeElement& element) const = 0;
+  // Sends the value the way the console does.
+  virtual void Send(int var, const TProbeElement& element, quint16 value) = 0;
+
+  // The variable in which the device reports its model code, and the family's model table.
+  virtual int ModelVar() const = 0;
+  virtual QString ModelName(int code) const = 0;
+  virtual bool ModelSupported(int code) const = 0;
+
+  // Every change of the connection information.
+  void SetOnConnectionChange(TConnectionHandler handler) { fOnConnectionChange = std::move(handler); }
+  // Every report of a variable, and every report that changed it.
+  void SetOnVariableReceived(TVariableHandler handler) { fOnVariableReceived = std::move(handler); }
+  void SetOnVariableChange(TVariableHandler handler) { fOnVariableChange = std::move(handler); }
+
+  // Every element of the variable, in order (one empty element for a scalar).
+  std::vector<TProbeElement> Elements(int var) const;
+  // True when the element is one the variable has (the empty element for a scalar).
+  bool IsElementOf(int var, const TProbeElement& element) const;
+
+ protected:
+  void RaiseConnectionChange(TConnectionInfo info) const {
+    if (fOnConnectionChange) fOnConnectionChange(info);
+  }
+  void RaiseVariableReceived(int var, const TProbeElement& element) const {
+    if (fOnVariableReceived) fOnVariableReceived(var, element);
+  }
+  void RaiseVariableChange(int var, const TProbeElement& element) const {
+    if (fOnVariableChange) fOnVariableChange(var, element);
+  }
+
+ private:
+  TConnectionHandler fOnConnectionChange;
+  TVariableHandler fOnVariableReceived, fOnVariableChange;
+};
+
+// The device of a family, with its driver created (not yet connected); nullptr for a
+// family this build does not drive.
+std::unique_ptr<TProbeDevice> CreateProbeDevice(TProbeFamily family);
