@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 
 #include "SimFamilyDrivers.h"
@@ -262,6 +264,55 @@ TEST_F(Tern2E2E, JunkLinesAreDebugLinesAndTheStreamReadsOn) {
   ASSERT_TRUE(sim.Control("send d1 \\r\\n").startsWith("ok"));
   ASSERT_TRUE(sim.Control("set d1 KORVA 1").startsWith("ok"));
   EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(Tern2VarIndex(TTern2Var::KORVA), {}) == 1; }));
+}
+
+}  // namespace
+
+namespace {
+
+// --- the simulator's own channels -------------------------------------------------------------
+
+TEST(DeviceSimChannels, ConfigFileAndControlSocket) {
+  QTemporaryDir dir;
+  const QString address = UniqueLoopbackAddress();
+  const QString link = dir.filePath("tern0");
+  QFile config(dir.filePath("devices.conf"));
+  ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+  config.write("# rehearsal devices\n"
+               "add tern2:tcp:" + address.toUtf8() + ":name=left\n"
+               "add tern:pty:link=" + link.toUtf8() + "\n"
+               "silent left on\n");
+  config.close();
+  const QString socketPath = dir.filePath("control");
+
+  TSimProcess sim;
+  ASSERT_TRUE(sim.Start({"--config", config.fileName(), "--control", socketPath})) << sim.Error().toStdString();
+  ASSERT_EQ(sim.Added().size(), 2);
+  EXPECT_EQ(sim.Added()[0], "left tern2 tcp " + address + ":10500");
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+
+  QLocalSocket control;
+  control.connectToServer(socketPath);
+  ASSERT_TRUE(control.waitForConnected(3000));
+  auto ask = [&](const QByteArray& line) {
+    control.write(line + "\n");
+    WaitUntil([&] { return control.canReadLine(); }, 3000);
+    return QString::fromUtf8(control.readLine()).trimmed();
+  };
+  EXPECT_TRUE(ask("state left").contains("silent=on"));
+  EXPECT_EQ(ask("get d2 DEV"), "ok 27");
+  EXPECT_TRUE(ask(QByteArray(5000, 'x')).startsWith("error line too long"));
+  EXPECT_EQ(ask("model d2 29"), "ok d2 model=29");
+  EXPECT_EQ(sim.Control("get d2 DEV"), "ok 29") << "one device, whichever channel asks";
+
+  sim.Stop();  // SIGTERM: the simulator cleans up after itself
+  EXPECT_FALSE(QFileInfo(link).isSymLink());
+}
+
+TEST(DeviceSimChannels, BadStartIsRefusedWithAReason) {
+  TSimProcess sim;
+  EXPECT_FALSE(sim.Start({"--device", "tern2:tcp:10.0.0.5"}));
+  EXPECT_TRUE(sim.Error().contains("not a loopback address")) << sim.Error().toStdString();
 }
 
 }  // namespace

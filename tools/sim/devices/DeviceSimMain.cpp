@@ -7,6 +7,7 @@
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -25,11 +26,12 @@ void PrintLine(const QString& line) {
 
 QString Usage() {
   return QStringLiteral(
-             "usage: korva-sim devices [--device SPEC]... [--config FILE] [--control PATH] [--verbose]\n"
+             "usage: korva-sim devices [--device SPEC]... [--config FILE] [--control PATH] [--no-stdin] [--verbose]\n"
              "  --device SPEC   add a device, e.g. tern2:tcp:127.0.0.2:10500:model=71, pavo:udp:127.0.0.3,\n"
              "                  tern:pty:link=/tmp/tern0 (prints the terminal's path)\n"
              "  --config FILE   run the control commands of FILE, one a line (# starts a comment)\n"
              "  --control PATH  also take control commands on the local socket PATH\n"
+             "  --no-stdin      take no commands on stdin (for running in the background)\n"
              "  --verbose       log traffic and connections on stderr\n"
              "control commands come on stdin (and PATH); each answers one line.\n") +
          TSimControl::HelpText();
@@ -45,7 +47,7 @@ class TLineReader {
     while ((end = fBuffer.indexOf('\n')) >= 0) {
       const QByteArray line = fBuffer.left(end);
       fBuffer.remove(0, end + 1);
-      if (fDiscarding) {
+      if (fDiscarding || line.size() > kMaxControlLine) {
         fDiscarding = false;
         onLine(QString(), true);
         continue;
@@ -167,6 +169,7 @@ bool RunConfigFile(TSimControl& control, const QString& path) {
 int RunDeviceSim(QCoreApplication& app, QStringList args) {
   TSimControl control;
   QString controlPath;
+  bool useStdin = true;
   bool quitEarly = false;
   QObject::connect(&control, &TSimControl::QuitRequested, &app, [&app, &quitEarly] {
     quitEarly = true;
@@ -187,6 +190,8 @@ int RunDeviceSim(QCoreApplication& app, QStringList args) {
     }
     if (arg == QLatin1String("--verbose") || arg == QLatin1String("-v")) {
       control.SetVerbose(true);
+    } else if (arg == QLatin1String("--no-stdin")) {
+      useStdin = false;
     } else if (arg == QLatin1String("--device")) {
       if (!value(text)) return PrintLine(QStringLiteral("error --device needs a spec")), 2;
       const QString answer = control.Execute(QStringLiteral("add ") + text);
@@ -209,8 +214,11 @@ int RunDeviceSim(QCoreApplication& app, QStringList args) {
     QString error;
     if (!local.Listen(controlPath, &error)) return PrintLine(QStringLiteral("error ") + error), 2;
   }
-  ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
-  TStdinChannel input(control);
+  std::unique_ptr<TStdinChannel> input;
+  if (useStdin) {
+    ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
+    input = std::make_unique<TStdinChannel>(control);
+  }
 
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, gSignalPipe) == 0) {
     auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, &app);
