@@ -160,29 +160,31 @@ void TTern2Device::WriteObject(const QString& nodeName, QDomElement node) const 
     target = node.ownerDocument().createElement(nodeName);
     node.appendChild(target);
   }
+  const TkvPropertyNode properties(target);  // one pass over the children for all keys
   const TDeviceComDriver* com = fDriver->GetComDriver();
-  KvWriteText(target, "Name", fName);
-  KvWriteText(target, "ConnectionType", ConnectionTypeName(com->GetConType()));
-  KvWriteText(target, "Port", com->GetComPort());
-  KvWriteInt(target, "LocalPort", com->GetIPLocalPort());
-  KvWriteInt(target, "RemotePort", com->GetIPRemotePort());
-  KvWriteText(target, "RemoteAddress", com->GetIPRemoteAddress());
-  KvWriteInt(target, "Placement", fPlacement);
+  KvWriteText(properties, "Name", fName);
+  KvWriteText(properties, "ConnectionType", ConnectionTypeName(com->GetConType()));
+  KvWriteText(properties, "Port", com->GetComPort());
+  KvWriteInt(properties, "LocalPort", com->GetIPLocalPort());
+  KvWriteInt(properties, "RemotePort", com->GetIPRemotePort());
+  KvWriteText(properties, "RemoteAddress", com->GetIPRemoteAddress());
+  KvWriteInt(properties, "Placement", fPlacement);
   for (int side = 0; side < 2; ++side) {
-    KvWriteInt(target, QString("BlackSize_%1").arg(side), GetBlackSize(side));
-    KvWriteInt(target, QString("BlackRLevel_%1").arg(side), GetBlackRLevel(side));
-    KvWriteInt(target, QString("BlackGLevel_%1").arg(side), GetBlackGLevel(side));
-    KvWriteInt(target, QString("BlackBLevel_%1").arg(side), GetBlackBLevel(side));
+    KvWriteInt(properties, QString("BlackSize_%1").arg(side), GetBlackSize(side));
+    KvWriteInt(properties, QString("BlackRLevel_%1").arg(side), GetBlackRLevel(side));
+    KvWriteInt(properties, QString("BlackGLevel_%1").arg(side), GetBlackGLevel(side));
+    KvWriteInt(properties, QString("BlackBLevel_%1").arg(side), GetBlackBLevel(side));
   }
   for (std::size_t curve = 0; curve < SEBCurves.size(); ++curve) {
     for (std::size_t point = 0; point < SEBCurves[curve].CV.size(); ++point) {
-      KvWriteInt(target, CurveKey(int(curve), int(point), 'X'), SEBCurves[curve].CV[point].X);
-      KvWriteInt(target, CurveKey(int(curve), int(point), 'Y'), SEBCurves[curve].CV[point].Y);
+      KvWriteInt(properties, CurveKey(int(curve), int(point), 'X'), SEBCurves[curve].CV[point].X);
+      KvWriteInt(properties, CurveKey(int(curve), int(point), 'Y'), SEBCurves[curve].CV[point].Y);
     }
   }
 }
 
-void TTern2Device::ReadObject(const QDomElement& node) {
+void TTern2Device::ReadObject(const QDomElement& element) {
+  const TkvPropertyNode node(element);
   fName = KvReadText(node, "Name", kDefaultName);
 
   TDeviceComDriver* com = fDriver->GetComDriver();

@@ -225,6 +225,11 @@ TEST(Tern2DeviceXml, EmptyElementGivesTheDefaults) {
   for (const TTern2SEBCurve& curve : device.SEBCurves) EXPECT_EQ(curve, TTern2SEBCurve());
   EXPECT_EQ(device.SEBCurves[0].CV[0].X, 26);
   EXPECT_EQ(device.SEBCurves[0].CV[1].Y, 232);
+
+  // No element at all (a device missing from its file) reads the same way.
+  device.SetName("Old name");
+  device.ReadObject(QDomElement());
+  EXPECT_EQ(device.GetName(), "Tern2Device");
 }
 
 TEST(Tern2DeviceXml, WritesEveryKeyInOrderCurveByCurve) {

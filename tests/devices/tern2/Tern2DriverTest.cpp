@@ -50,7 +50,10 @@ TEST_P(Tern2Handshake, OnlySupportedModelsGetReadyOthersAreClosed) {
 // 72 is a Tern2 model the console does not drive; 73 lies above what DEV can hold.
 INSTANTIATE_TEST_SUITE_P(Models, Tern2Handshake,
                          ::testing::Values(TModelCase{71, true}, TModelCase{72, false}, TModelCase{73, false},
-                                           TModelCase{1000, false}));
+                                           TModelCase{1000, false}),
+                         [](const ::testing::TestParamInfo<TModelCase>& info) {
+                           return "Code" + std::to_string(info.param.code);
+                         });
 
 TEST(Tern2HandshakeReadBack, WaitsForDieseZeroAndKeepsTheReportedValuesAsLastRequests) {
   TkvScopedFakeClock clock(100000);
