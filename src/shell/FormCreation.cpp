@@ -1,0 +1,99 @@
+#include "FormCreation.h"
+
+#include "EditName.h"
+#include "EditUser.h"
+#include "Help.h"
+#include "LogOn.h"
+#include "Main.h"
+#include "PendingForms.h"
+#include "SplashScreen.h"
+#include "Theme.h"
+#include "kvProgramSettings.h"
+#include "kvTimer.h"
+
+#include <QCoreApplication>
+
+template <class TForm>
+TForm* TKorvaForms::Create() {
+  auto form = std::make_unique<TForm>();
+  TForm* created = form.get();
+  fPages.push_back(std::move(form));
+  return created;
+}
+
+TKorvaForms::TKorvaForms(const TkvProgramSettings& settings) {
+  fMain = std::make_unique<TMain>(settings);
+  fSplashScreen = Create<TSplashScreen>();
+  Create<TEditLAN>();
+  fEditUser = Create<TEditUser>();
+  fLogOn = Create<TLogOn>();
+  Create<TTheme>();
+  Create<THelp>();
+  Create<TTernAudioSettings>();
+  Create<TTernImageSettings>();
+  Create<TTernLiveImageSettings>();
+  Create<TTernInputSettings>();
+  Create<TTernOutputSettings>();
+  fEditName = Create<TEditName>();
+  auto* systemConfig = Create<TSystemConfig>();
+  auto* showMainMenu = Create<TShowMainMenu>();
+  Create<TShowRoot>();
+  Create<TShowSelect>();
+  Create<TScreenProperties>();
+  Create<TMatrixList>();
+  Create<TMatrixProperties>();
+  Create<TDeviceList>();
+  Create<TDeviceProperties>();
+  Create<TEditRecord>();
+  Create<TEditOverlap>();
+  Create<TEditSEB>();
+  Create<TEditSource>();
+  Create<TFormCoder>();
+  auto* extendedMain = Create<TExtendedMain>();
+  Create<TOutputSettings>();
+  Create<TInputSettings>();
+  Create<TImageSettings>();
+  Create<TLiveImageSettings>();
+  Create<TControlSettings>();
+  Create<TRecordingSettings>();
+
+  fLogOn->SetUserEditor(fEditUser);
+  // No live show page yet: console messages find no page to go to.
+  fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, nullptr);
+}
+
+void TKorvaForms::StartUp() {
+  fSplashScreen->show();
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  fMain->Init();
+  fSplashScreen->hide();
+  if (!KorvaIsClosing()) fMain->show();
+}
+
+TKorvaForms::~TKorvaForms() {
+  while (!fPages.empty()) fPages.pop_back();
+  fMain.reset();
+}
+
+QStringList TKorvaForms::CreationOrder() {
+  return {"TMain", "TSplashScreen", "TEditLAN", "TEditUser", "TLogOn", "TTheme", "THelp", "TTernAudioSettings",
+          "TTernImageSettings", "TTernLiveImageSettings", "TTernInputSettings", "TTernOutputSettings", "TEditName",
+          "TSystemConfig", "TShowMainMenu", "TShowRoot", "TShowSelect", "TScreenProperties", "TMatrixList",
+          "TMatrixProperties", "TDeviceList", "TDeviceProperties", "TEditRecord", "TEditOverlap", "TEditSEB",
+          "TEditSource", "TFormCoder", "TExtendedMain", "TOutputSettings", "TInputSettings", "TImageSettings",
+          "TLiveImageSettings", "TControlSettings", "TRecordingSettings"};
+}
+
+QStringList TKorvaForms::CreatedNames() const {
+  QStringList names{fMain->PageName()};
+  for (const auto& page : fPages) names << page->PageName();
+  return names;
+}
+
+TkvForm* TKorvaForms::Find(const QString& className) const {
+  if (fMain->PageName() == className) return fMain.get();
+  for (const auto& page : fPages)
+    if (page->PageName() == className) return page.get();
+  return nullptr;
+}
