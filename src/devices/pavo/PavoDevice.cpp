@@ -45,11 +45,12 @@ TPavoDevice::~TPavoDevice() {
 // --- persistence --------------------------------------------------------------------------
 
 void TPavoDevice::WriteObject(const QString& nodeName, QDomElement node) const {
-  QDomElement target = node;
+  QDomElement element = node;
   if (!nodeName.isEmpty()) {
-    target = node.ownerDocument().createElement(nodeName);
-    node.appendChild(target);
+    element = node.ownerDocument().createElement(nodeName);
+    node.appendChild(element);
   }
+  const TkvPropertyNode target(element);  // indexed once for all the keys
   KvWriteText(target, "Name", fName);
   KvWriteText(target, "ConnectionType", ConnectionTypeName(fDriver->GetConType()));
   KvWriteText(target, "Port", fDriver->GetComPort());
@@ -58,7 +59,8 @@ void TPavoDevice::WriteObject(const QString& nodeName, QDomElement node) const {
   KvWriteText(target, "RemoteAddress", fDriver->GetIPRemoteAddress());
 }
 
-void TPavoDevice::ReadObject(const QDomElement& node) {
+void TPavoDevice::ReadObject(const QDomElement& element) {
+  const TkvPropertyNode node(element);  // indexed once for all the keys
   fName = KvReadText(node, "Name", kDefaultName);
 
   TConnectionType conType = kDefaultConnectionType;

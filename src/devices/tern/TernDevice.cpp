@@ -86,11 +86,12 @@ bool TTernDevice::CheckSourceOnScalers(int source) const {
 // --- persistence --------------------------------------------------------------------------
 
 void TTernDevice::WriteObject(const QString& nodeName, QDomElement node) const {
-  QDomElement target = node;
+  QDomElement element = node;
   if (!nodeName.isEmpty()) {
-    target = node.ownerDocument().createElement(nodeName);
-    node.appendChild(target);
+    element = node.ownerDocument().createElement(nodeName);
+    node.appendChild(element);
   }
+  const TkvPropertyNode target(element);  // indexed once for all the keys
   KvWriteText(target, "Name", fName);
   KvWriteText(target, "ConnectionType", ConnectionTypeName(fDriver->GetConType()));
   KvWriteText(target, "Port", fDriver->GetComPort());
@@ -111,7 +112,8 @@ void TTernDevice::WriteObject(const QString& nodeName, QDomElement node) const {
   }
 }
 
-void TTernDevice::ReadObject(const QDomElement& node) {
+void TTernDevice::ReadObject(const QDomElement& element) {
+  const TkvPropertyNode node(element);  // indexed once for all the keys
   fName = KvReadText(node, "Name", kDefaultName);
 
   TConnectionType conType = kDefaultConnectionType;
