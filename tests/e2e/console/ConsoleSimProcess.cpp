@@ -23,14 +23,21 @@ double TConsoleSimProcess::NowMs() {
 }
 
 bool TConsoleSimProcess::WaitFor(const std::function<bool()>& done, int timeoutMs) {
+  bool finished = done();  // asked once per check: done() may consume what it finds
+  if (finished) return true;
+  // A nested loop sleeps in the event dispatcher and wakes at once on input; the check
+  // timer only decides when to leave.
   QDeadlineTimer deadline(timeoutMs);
-  QTimer wake;  // bounds each blocking wait so that the deadline is seen
-  wake.start(10);
-  while (!done()) {
-    if (deadline.hasExpired()) return done();
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
+  QEventLoop loop;
+  QTimer check;
+  check.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+    finished = done();
+    if (finished || deadline.hasExpired()) loop.quit();
+  });
+  check.start(1);
+  loop.exec();
+  return finished;
 }
 
 bool TConsoleSimProcess::Start(const QString& program, const QStringList& extraArgs, QString* error) {

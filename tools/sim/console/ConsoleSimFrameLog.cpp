@@ -22,12 +22,12 @@ QString TConsoleSimFrameLog::FormatLine(const TConsoleSimLogEntry& entry) {
   return line;
 }
 
-void TConsoleSimFrameLog::Add(TConsoleSimDirection direction, const QString& text, const QString& note) {
+void TConsoleSimFrameLog::Add(TConsoleSimDirection direction, const QString& text, const QString& note, qint64 timeUs) {
   if (fEntries.size() >= kMaxEntries) {
     fEntries.pop_front();
     ++fDropped;
   }
-  fEntries.push_back({NowUs(), direction, text, note});
+  fEntries.push_back({timeUs < 0 ? NowUs() : timeUs, direction, text, note});
   if (fLiveFile) {
     fLiveFile->write(FormatLine(fEntries.back()).toUtf8() + '\n');
     fLiveFile->flush();

@@ -28,7 +28,8 @@ class TConsoleSimFrameLog {
   TConsoleSimFrameLog();
   ~TConsoleSimFrameLog();
 
-  void Add(TConsoleSimDirection direction, const QString& text, const QString& note);
+  // timeUs: when it happened (now when negative).
+  void Add(TConsoleSimDirection direction, const QString& text, const QString& note, qint64 timeUs = -1);
   // Appends every new entry to a file as well (false when it cannot be opened).
   bool SetLiveFile(const QString& path, QString* error);
 

@@ -214,21 +214,24 @@ bool TConsoleSimulator::WriteFrames(const QList<TOutFrame>& frames, QString* rea
   QByteArray bytes;
   for (const TOutFrame& frame : frames) bytes += frame.Text + '\r';
   QString why;
+  // Stamped as the bytes are handed over: the PC may act on them before write() returns here.
+  const qint64 writeUs = TConsoleSimFrameLog::NowUs();
   const bool sent = fWriter ? fWriter(bytes, &why) : (why = QStringLiteral("no link"), false);
   for (const TOutFrame& frame : frames) {
     fLog.Add(TConsoleSimDirection::Sent, QString::fromLatin1(frame.Text),
-             sent ? frame.Note : frame.Note + QStringLiteral(" (not sent: %1)").arg(why));
+             sent ? frame.Note : frame.Note + QStringLiteral(" (not sent: %1)").arg(why), writeUs);
   }
-  if (sent) fLastWriteUs = fLog.Entries().back().TimeUs;
+  if (sent) fLastWriteUs = writeUs;
   if (!sent && reason) *reason = why;
   return sent;
 }
 
 bool TConsoleSimulator::SendBytes(const QByteArray& bytes, const QString& description, QString* reason) {
   QString why;
+  const qint64 writeUs = TConsoleSimFrameLog::NowUs();
   const bool sent = fWriter ? fWriter(bytes, &why) : (why = QStringLiteral("no link"), false);
-  fLog.Add(TConsoleSimDirection::Sent, description, sent ? QString() : QStringLiteral("(not sent: %1)").arg(why));
-  if (sent) fLastWriteUs = fLog.Entries().back().TimeUs;
+  fLog.Add(TConsoleSimDirection::Sent, description, sent ? QString() : QStringLiteral("(not sent: %1)").arg(why), writeUs);
+  if (sent) fLastWriteUs = writeUs;
   if (!sent && reason) *reason = why;
   return sent;
 }
