@@ -3,7 +3,9 @@
 // and its exit status for a device that never becomes ready and for bad arguments.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include "PavoVarTable.h"
 #include "SimProcess.h"
@@ -33,8 +35,10 @@ struct TProbeRun {
 };
 
 // Runs the probe to its end (at most timeoutMs).
-TProbeRun RunProbe(const QStringList& arguments, int timeoutMs = 30000) {
+TProbeRun RunProbe(const QStringList& arguments, int timeoutMs = 30000,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess probe;
+  probe.setProcessEnvironment(environment);
   probe.start(ProbeProgram(), arguments);
   TProbeRun run;
   if (!probe.waitForStarted(5000)) {
@@ -174,6 +178,26 @@ TEST(ProbeWatch, PrintsChangesTheDeviceMakesItself) {
   out += probe.readAllStandardOutput();
   EXPECT_EQ(probe.exitCode(), 0);
   EXPECT_TRUE(out.endsWith("state ciReady\nTBAR = 1200\nstate ciClosing\n")) << out.toStdString();
+}
+
+TEST(ProbeSerial, PortNumberReachesTheDeviceTheSettingsName) {
+  TSimProcess sim;
+  ASSERT_TRUE(sim.Start({"--device", "tern:pty"})) << sim.Error().toStdString();
+  const QString terminal = sim.Added().value(0).section(' ', 3, 3);  // "d1 tern pty /dev/pts/N"
+  ASSERT_TRUE(terminal.startsWith("/dev/")) << sim.Added().join(" | ").toStdString();
+
+  QTemporaryDir folder;
+  QFile settings(folder.filePath("korva.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[COM]\nDevice_3=" + terminal.toUtf8() + "\n");
+  settings.close();
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("KORVA_INI", settings.fileName());
+
+  const TProbeRun run = RunProbe({"tern", "serial:3", "--get", "DEV"}, 30000, environment);
+  EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+  EXPECT_TRUE(run.out.contains("state ciReady"));
+  EXPECT_TRUE(run.out.contains("DEV = 27")) << run.out.join(" | ").toStdString();
 }
 
 // --- devices that never become ready ------------------------------------------------------
