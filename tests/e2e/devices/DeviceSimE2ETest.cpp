@@ -53,12 +53,12 @@ struct TReadBackWatch {
 
 class FirstGenerationE2E : public ::testing::Test {
  protected:
-  void Attach(TSimTestComDriver& driver) {
-    driver.SetOnVarReceived([this, &driver](TComDriver*, int index) {
-      if (index == driver.DieseRow()) watch.Seen(driver.GetVar(index));
+  void Attach(TComDriver& driver, int dieseRow) {
+    driver.SetOnVarReceived([this, &driver, dieseRow](TComDriver*, int index) {
+      if (index == dieseRow) watch.Seen(driver.GetVar(index));
     });
   }
-  bool BringUp(TSimTestComDriver& driver, int devRow) {
+  bool BringUp(TComDriver& driver, int devRow) {
     watch.Reset();
     return StepToReady(
         clock, [&] { driver.ConnectionProcess(); }, [&] { return driver.GetVar(devRow) != 0; },
@@ -77,8 +77,8 @@ TEST_F(FirstGenerationE2E, TernOverUdpReadsBackArraysAndEchoesSets) {
   ASSERT_EQ(sim.Control("set d1 PENA[4] 0"), "ok reported PCH4\\r\\nPEN0\\r\\n");
   ASSERT_EQ(sim.Control("set d1 PCHAN 2"), "ok reported PCH2\\r\\n");
 
-  TSimTestComDriver driver(TSimTestComDriver::TFamily::Tern);
-  Attach(driver);
+  TSimTestTernDriver driver;
+  Attach(driver, TTernComDriver::kDieseVar);
   driver.SetConType(ctUDP);
   driver.SetIPRemoteAddress(address);
   driver.SetIPRemotePort(10500);
@@ -112,8 +112,8 @@ TEST_F(FirstGenerationE2E, PavoOverAPseudoTerminal) {
   ini.close();
   qputenv("KORVA_INI", ini.fileName().toUtf8());
 
-  TSimTestComDriver driver(TSimTestComDriver::TFamily::Pavo);
-  Attach(driver);
+  TSimTestPavoDriver driver;
+  Attach(driver, PavoVarIndex(TPavoVar::DIESE));
   driver.SetConType(ctRS232);
   driver.SetComPort("7");
   const bool opened = driver.Open();
@@ -130,8 +130,8 @@ TEST_F(FirstGenerationE2E, PavoOverAPseudoTerminal) {
 TEST_F(FirstGenerationE2E, TernOverTcpSurvivesJunkAndAClosedConnection) {
   const QString address = UniqueLoopbackAddress();
   ASSERT_TRUE(sim.Start({"--device", "tern:tcp:" + address})) << sim.Error().toStdString();
-  TSimTestComDriver driver(TSimTestComDriver::TFamily::Tern);
-  Attach(driver);
+  TSimTestTernDriver driver;
+  Attach(driver, TTernComDriver::kDieseVar);
   driver.SetConType(ctTCP);
   driver.SetIPRemoteAddress(address);
   driver.SetIPRemotePort(10500);
@@ -209,6 +209,22 @@ TEST_F(Tern2E2E, HandshakeReadBackAndSetEcho) {
   driver.SendVar(input, {2, 6}, 5);
   ASSERT_TRUE(WaitUntil([&] { return sim.Control("get d1 PE_INPUTNUM[2,6]") == "ok 5"; }));
   EXPECT_EQ(driver.GetVar(input, {2, 6}), 4) << "no echo, no change on the console";
+}
+
+// The unit answers every set, so the driver's flow control drains: more sets than the
+// history holds wait in the buffer and all of them reach the unit, in order.
+TEST_F(Tern2E2E, EverySetIsAnsweredSoFlowControlDrains) {
+  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(BringUp());
+
+  const int input = Tern2VarIndex(TTern2Var::PE_INPUTNUM);  // 7 x 8, values 0..8
+  for (int k = 0; k < 56; ++k) driver.SendVar(input, {k / 8, k % 8}, quint16(k % 8 + 1));
+  EXPECT_FALSE(driver.GetCommandSendBuffer().empty()) << "more sets than the history holds wait";
+  ASSERT_TRUE(WaitUntil([&] { return !driver.CheckCommandHistory() && driver.GetCommandSendBuffer().empty(); }));
+  for (int k = 0; k < 56; ++k) ASSERT_EQ(driver.GetVar(input, {k / 8, k % 8}), k % 8 + 1) << k;
+  EXPECT_EQ(sim.Control("get d1 PE_INPUTNUM[6,7]"), "ok 8");
+  EXPECT_TRUE(sim.Control("state d1").contains(" sets=56 "));
 }
 
 TEST_F(Tern2E2E, SilentDeviceIsClosedAndComesBack) {

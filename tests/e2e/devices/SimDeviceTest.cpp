@@ -142,42 +142,45 @@ TEST(SimDevice, ReadBackIsFramedAndCoversEveryValue) {
 
 // The console's own parsers read the device's read-back: every value must arrive where the
 // console looks for it, array elements included. Values are random within each range.
-TEST(SimDevice, FirstGenerationReadBackFillsTheConsolesVariables) {
-  for (auto family : {TSimTestComDriver::TFamily::Tern, TSimTestComDriver::TFamily::Pavo}) {
-    const bool isTern = family == TSimTestComDriver::TFamily::Tern;
-    SCOPED_TRACE(isTern ? "tern" : "pavo");
-    TSimDevice device(isTern ? TSimFamily::Tern : TSimFamily::Pavo, isTern ? 27 : 41);
-    const TSimProtocol& protocol = device.Protocol();
-    QRandomGenerator random(7);
-    for (int row = 0; row < protocol.RowCount(); ++row) {
-      const TSimVariable& v = protocol.Variable(row);
-      if (row == protocol.DieseRow() || row == protocol.DevRow()) continue;
-      for (int element = 0; element < v.ElementCount; ++element)
-        device.ChangeValue(row, element, static_cast<quint16>(random.bounded(int(v.Min), int(v.Max) + 1)));
-    }
-    TSimTestComDriver console(family);
-    console.ProcessReceived(Answer(device, isTern ? "#" : "1#"));
-
-    for (int row = 0; row < protocol.RowCount(); ++row) {
-      const TSimVariable& v = protocol.Variable(row);
-      if (v.Answer == "NULL") continue;  // two rows share this answer code; the first takes both
-      TVariable* variable = console.GetVarData(row);
-      for (int element = 0; element < v.ElementCount; ++element)
-        ASSERT_EQ(variable->GetIndexValue(element), device.ElementValue(row, element)) << v.Name.constData() << "[" << element << "]";
-    }
-  }
-}
-
-TEST(SimDevice, SecondGenerationReadBackFillsTheConsolesVariables) {
-  TSimDevice device(TSimFamily::Tern2, 71);
+// Every value the device holds, random within its range (DIESE and DEV excepted).
+void Scramble(TSimDevice& device, quint32 seed) {
   const TSimProtocol& protocol = device.Protocol();
-  QRandomGenerator random(11);
+  QRandomGenerator random(seed);
   for (int row = 0; row < protocol.RowCount(); ++row) {
     const TSimVariable& v = protocol.Variable(row);
     if (row == protocol.DieseRow() || row == protocol.DevRow()) continue;
     for (int element = 0; element < v.ElementCount; ++element)
       device.ChangeValue(row, element, static_cast<quint16>(random.bounded(int(v.Min), int(v.Max) + 1)));
   }
+}
+
+void ExpectFirstGenerationReadBack(TSimDevice& device, TComDriver& console, QByteArrayView request) {
+  Scramble(device, 7);
+  console.ProcessReceived(Answer(device, request));
+  const TSimProtocol& protocol = device.Protocol();
+  for (int row = 0; row < protocol.RowCount(); ++row) {
+    const TSimVariable& v = protocol.Variable(row);
+    if (v.Answer == "NULL") continue;  // two rows share this answer code; the first takes both
+    const TVariable* variable = console.GetVarData(row);
+    for (int element = 0; element < v.ElementCount; ++element)
+      ASSERT_EQ(variable->GetIndexValue(element), device.ElementValue(row, element))
+          << v.Name.constData() << "[" << element << "]";
+  }
+}
+
+TEST(SimDevice, FirstGenerationReadBackFillsTheConsolesVariables) {
+  TSimDevice tern(TSimFamily::Tern, 27);
+  TSimTestTernDriver ternConsole;
+  ExpectFirstGenerationReadBack(tern, ternConsole, "#");
+  TSimDevice pavo(TSimFamily::Pavo, 41);
+  TSimTestPavoDriver pavoConsole;
+  ExpectFirstGenerationReadBack(pavo, pavoConsole, "1#");
+}
+
+TEST(SimDevice, SecondGenerationReadBackFillsTheConsolesVariables) {
+  TSimDevice device(TSimFamily::Tern2, 71);
+  const TSimProtocol& protocol = device.Protocol();
+  Scramble(device, 11);
   TSimTestTern2Driver console;
   console.GetComDriver()->ProcessReceived(Answer(device, "1#"));
   EXPECT_EQ(console.debugLines, 0);
