@@ -145,7 +145,9 @@ QString TSimControl::Execute(const QString& rawLine) {
   if (words.isEmpty()) return Error(QStringLiteral("empty command"));
   const QString command = words[0].toLower();
 
-  if (command == QLatin1String("help")) return Ok(QStringLiteral("see korva-sim devices --help"));
+  if (command == QLatin1String("help"))
+    return Ok(QStringLiteral("commands: add remove list state get set model silent echo close reset listen reboot "
+                             "readback send junk flood quit (korva-sim devices --help explains them)"));
   if (command == QLatin1String("quit") || command == QLatin1String("exit")) {
     emit QuitRequested();
     return Ok(QStringLiteral("bye"));
@@ -178,7 +180,7 @@ QString TSimControl::Execute(const QString& rawLine) {
     return Connection(*unit, command, words);
   if (command == QLatin1String("send") || command == QLatin1String("junk") || command == QLatin1String("flood")) {
     // The text is everything after the name, spaces included.
-    const QRegularExpression head(QStringLiteral("^\\S+\\s+\\S+\\s?"));
+    static const QRegularExpression head(QStringLiteral("^\\S+\\s+\\S+\\s?"));
     const QString rest = line.mid(head.match(line).capturedLength());
     return Send(*unit, command, rest);
   }
