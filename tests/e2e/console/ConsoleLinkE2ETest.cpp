@@ -15,6 +15,12 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 
 namespace {
 
+// The simulator of this build tree; the path CMake knows serves when the environment lacks it.
+QString SimulatorProgram() {
+  if (qEnvironmentVariableIsSet("KORVA_BUILD_DIR")) return BuildDir() + "/tools/sim/korva-sim";
+  return QStringLiteral(KORVA_SIM_PROGRAM);
+}
+
 struct TSeenEvent {
   TkvEventType Type;
   int Number;
@@ -25,7 +31,7 @@ class ConsoleLinkE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
     QString error;
-    ASSERT_TRUE(sim.Start(BuildDir() + "/tools/sim/korva-sim", {"--chaser-ms", "50"}, &error)) << error.toStdString();
+    ASSERT_TRUE(sim.Start(SimulatorProgram(), {"--chaser-ms", "50"}, &error)) << error.toStdString();
     driver.SetKeyCount(kKeyboardKeyCount);
     driver.SetTBarCount(1);
     driver.SetCoderCount(5);

@@ -34,6 +34,8 @@ void WriteStderr(const QString& text) {
 
 QString UsageText(const QCommandLineParser& parser) {
   QString text = parser.helpText();
+  // The parser names the program file; say how this mode is called.
+  text.replace(0, text.indexOf(QLatin1Char('\n')), QStringLiteral("Usage: korva-sim console [options]"));
   text += QStringLiteral(
       "\nThe first line on standard output is \"port <path>\": the serial port to give the console\n"
       "program ([COM] Port). Control commands are read from standard input (and from the socket\n"
@@ -42,8 +44,10 @@ QString UsageText(const QCommandLineParser& parser) {
       "Control commands:\n");
   for (const QString& line : TConsoleSimControl::HelpLines()) text += QStringLiteral("  ") + line + QLatin1Char('\n');
   text += QStringLiteral(
-      "\nKEY is 0..136 or a key name (kkTransitionTake, TransitionTake). Times in the log and in the\n"
-      "answers are milliseconds of the system's monotonic clock.\n");
+      "\nKEY is 0..136 or a key name (kkTransitionTake, TransitionTake). CODE limits a fault to the\n"
+      "commands with that code (a number or a name: STRING_DISPLAY, KORVA_CMD_KEY_LIGHT). Faults are\n"
+      "checked in the order silent, notready, nack, wrongack. Times in the log and in the answers are\n"
+      "milliseconds of the system's monotonic clock.\n");
   return text;
 }
 
