@@ -142,6 +142,17 @@ bool ParseProbeAddress(const QString& text, TProbeAddress& address, QString& err
   return true;
 }
 
+QString DescribeProbeAddress(const TProbeAddress& address) {
+  switch (address.Type) {
+    case ctTCP: return QStringLiteral("TCP %1:%2").arg(address.IPAddress).arg(address.RemotePort);
+    case ctUDP:
+      return QStringLiteral("UDP %1:%2 from local port %3").arg(address.IPAddress).arg(address.RemotePort).arg(address.LocalPort);
+    case ctRS232: return QStringLiteral("serial port %1").arg(address.SerialPort);
+    case ctNONE: break;
+  }
+  return QStringLiteral("no connection");
+}
+
 bool ParseProbeArguments(const QStringList& arguments, TProbeOptions& options, QString& error) {
   options = TProbeOptions();
   QStringList positional;

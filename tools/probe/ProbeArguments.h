@@ -65,3 +65,5 @@ QString ProbeFamilyName(TProbeFamily family);
 bool ParseProbeVariable(const QString& text, TProbeVariableRef& variable);
 // "tcp:IP[:PORT]", "udp:IP[:PORT][,LOCALPORT]", "serial:N"; false with the reason.
 bool ParseProbeAddress(const QString& text, TProbeAddress& address, QString& error);
+// For messages: "TCP 10.0.0.5:10500", "UDP 10.0.0.5:10500 from local port 10500", "serial port 3".
+QString DescribeProbeAddress(const TProbeAddress& address);

@@ -29,11 +29,10 @@ class TProbeDevice {
   virtual ~TProbeDevice() = default;
 
   // Applies the address and opens the connection; false when the transport could not be
-  // opened (the reason is in Error()).
+  // opened (a serial port that is missing, a local UDP port in use).
   virtual bool Open(const TProbeAddress& address) = 0;
   virtual void Close() = 0;
   virtual TConnectionInfo ConnectionInfo() const = 0;
-  virtual QString Error() const { return QString(); }
 
   virtual int VarCount() const = 0;
   virtual TProbeVariable Variable(int var) const = 0;

@@ -83,8 +83,7 @@ void TProbeSession::Start() {
   });
   if (!fDevice.Open(fOptions.Address)) {
     // A serial port or UDP port that cannot be opened stays closed: waiting is pointless.
-    Finish(1, QStringLiteral("cannot open the connection") +
-                  (fDevice.Error().isEmpty() ? QString() : QStringLiteral(": ") + fDevice.Error()));
+    Finish(1, QStringLiteral("cannot open ") + DescribeProbeAddress(fOptions.Address));
   }
 }
 
@@ -154,7 +153,12 @@ void TProbeSession::OnReady() {
                  .arg(set.Value));
     StartWatching();
   });
-  for (const TResolved& set : fSets) fDevice.Send(set.Var, set.Elements.front(), set.Value);
+  for (TResolved& set : fSets) {
+    // A value the device already holds changes nothing (and the Tern2 driver does not even
+    // send it): there is no answer to wait for.
+    if (fDevice.Value(set.Var, set.Elements.front()) == set.Value) set.Answered = true;
+    fDevice.Send(set.Var, set.Elements.front(), set.Value);
+  }
   CheckSetsAnswered();
 }
 
