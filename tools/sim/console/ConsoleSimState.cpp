@@ -130,6 +130,7 @@ QString TConsoleSimState::ApplyDisplayCommand(const TIntelHexCommand& command) {
 }
 
 QString TConsoleSimState::DescribeKeyLight(int key) const {
+  if (key < 0 || key >= kKeyboardKeyCount) return {};
   const TKeyLight& light = KeyLights[size_t(key)];
   return QStringLiteral("key %1 %2 red=%3 green=%4 lit=%5")
       .arg(key)
@@ -137,6 +138,7 @@ QString TConsoleSimState::DescribeKeyLight(int key) const {
 }
 
 QString TConsoleSimState::DescribeSection(int section) const {
+  if (section < 0 || section >= kKeyboardSectionCount) return {};
   return QStringLiteral("section %1 %2 rythm=%3")
       .arg(section)
       .arg(KeyboardSectionName(section), Hex4(SectionLights[size_t(section)].Rythm));
@@ -151,6 +153,7 @@ QString TConsoleSimState::DescribeIntensity() const {
 }
 
 QString TConsoleSimState::DescribeLcd(int index) const {
+  if (index < 0 || index >= kLcdCount) return {};
   const TConsoleSimLcd& lcd = Lcds[size_t(index)];
   QStringList stored;
   for (const auto& [number, bytes] : lcd.Bitmaps) stored << QStringLiteral("%1:%2").arg(number).arg(bytes.size());

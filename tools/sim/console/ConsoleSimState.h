@@ -70,7 +70,7 @@ class TConsoleSimState {
   quint16 Options = 0;
   bool Error = false;
 
-  // Reports, one line per item, for the control channel.
+  // Reports, one line per item, for the control channel (empty for an index out of range).
   QString DescribeKeyLight(int key) const;
   QString DescribeSection(int section) const;
   QString DescribeIntensity() const;

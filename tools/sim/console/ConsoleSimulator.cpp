@@ -245,6 +245,10 @@ bool TConsoleSimulator::SendFrame(quint8 code, quint16 address, QByteArrayView d
 }
 
 bool TConsoleSimulator::SetKey(int key, bool pressed, QString* reason) {
+  if (key < 0 || key >= kKeyboardKeyCount) {
+    if (reason) *reason = QStringLiteral("no key %1").arg(key);
+    return false;
+  }
   fState.KeyPressed[size_t(key)] = pressed;
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_KB, quint16(key), QByteArray(1, char(pressed ? 1 : 0)))}, reason);
 }
@@ -264,6 +268,10 @@ bool TConsoleSimulator::TurnCoder(int coder, qint16 delta, bool start, QString* 
 }
 
 bool TConsoleSimulator::MoveJoystickAxis(int axis, quint8 position, QString* reason) {
+  if (axis < 0 || axis >= TConsoleSimState::kJoystickAxisCount) {
+    if (reason) *reason = QStringLiteral("no joystick axis %1").arg(axis);
+    return false;
+  }
   fState.JoystickAxes[size_t(axis)] = position;
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_JOYSTICK_AXIS, quint16(axis), QByteArray(1, char(position)))}, reason);
 }
