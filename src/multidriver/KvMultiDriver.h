@@ -258,7 +258,7 @@ class IMultiDriver {
   virtual void SetDevicesPatternOnScaler(bool filtered, int scaler, int pattern) = 0;
   virtual void SetDevicesFreezeOnScaler(bool filtered, int scaler, bool freeze) = 0;
 
-  // --- First family: PIP and logo assignment, effects, T-bar
+  // --- Tern: PIP and logo assignment, effects, T-bar
   virtual int GetDevicePIPElement(int deviceIndex, int pip) = 0;
   virtual int GetDeviceLogoElement(int deviceIndex, int logoLayer) = 0;
   virtual void SetDevicePIPElement(int deviceIndex, int pip, int elementId) = 0;
@@ -288,7 +288,7 @@ class IMultiDriver {
   virtual void SetDevicesTBarPosition(bool filtered, int position) = 0;
   virtual void SetDevicesStopEffect(bool filtered, bool keepClosingDuration) = 0;
 
-  // --- Third family: assignment of show elements to device layers
+  // --- Tern2: assignment of show elements to device layers
   virtual int GetDevicePresetElementLayer(int deviceIndex, int preset, int kind, int elementId) = 0;
   virtual int GetDevicePresetLayerElement(int deviceIndex, int preset, int kind, int layer) = 0;
   virtual void SetDeviceResetPresetElementAssignment(int deviceIndex, int preset, int kind, int elementId) = 0;
@@ -315,7 +315,7 @@ class IMultiDriver {
   virtual bool CheckDevicesPresetLayerInputSource(bool filtered, int preset, int layer, int kind, int input, int source) = 0;
   virtual bool CheckDevicesPresetCopy(bool filtered) = 0;
 
-  // --- Input plugs and recording output (third family)
+  // --- Tern2: input plugs and recording output
   virtual void SetDevicesRecordingMode(bool filtered, int mode) = 0;
   virtual void SetDevicesInputPlug(bool filtered, int input, int plug) = 0;
   virtual void SetDevicesInputPlugSignalType(bool filtered, int input, int plug, int signalType) = 0;
