@@ -31,9 +31,8 @@ function(korva_test name)
   add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:korva_version_note>)
   target_compile_options(${name} PRIVATE ${KORVA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPENDS} korva_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVA_BUILD_DIR=${CMAKE_BINARY_DIR};KORVA_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  # The test main() selects the offscreen platform and knows the build and source folders.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # korva_folder_library(NAME DEPENDS ...): a library of every .cpp in the current folder

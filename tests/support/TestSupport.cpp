@@ -15,5 +15,6 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
   return true;
 }
 
-QString BuildDir() { return qEnvironmentVariable("KORVA_BUILD_DIR", QStringLiteral(".")); }
-QString SourceDir() { return qEnvironmentVariable("KORVA_SOURCE_DIR", QStringLiteral(".")); }
+// The environment wins, so that a test program can be pointed at another tree.
+QString BuildDir() { return qEnvironmentVariable("KORVA_BUILD_DIR", QStringLiteral(KORVA_DEFAULT_BUILD_DIR)); }
+QString SourceDir() { return qEnvironmentVariable("KORVA_SOURCE_DIR", QStringLiteral(KORVA_DEFAULT_SOURCE_DIR)); }
