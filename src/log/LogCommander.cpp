@@ -98,14 +98,14 @@ TLogCommander::~TLogCommander() = default;
 
 void TLogCommander::SetFolderSpec(const QString& path) {
   // The sub-path is written with either separator ("User\Show\Logs").
-  QString spec = path;
-  spec.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  QString subPath = path;
+  subPath.replace(QLatin1Char('\\'), QLatin1Char('/'));
   // It names a folder below the base; one that would lead elsewhere is refused.
-  if (QDir::isAbsolutePath(spec) || spec.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
+  if (QDir::isAbsolutePath(subPath) || subPath.split(QLatin1Char('/')).contains(QLatin1String(".."))) {
     qWarning("Log: refused log sub-folder \"%s\", logs go to the base folder", qUtf8Printable(path));
-    spec.clear();
+    subPath.clear();
   }
-  folderSpec = WithTrailingSlash(spec);
+  folderSpec = WithTrailingSlash(subPath);
 }
 
 void TLogCommander::SetActivated(bool value) {

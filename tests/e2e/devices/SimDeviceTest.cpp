@@ -143,9 +143,9 @@ TEST(SimDevice, ReadBackIsFramedAndCoversEveryValue) {
 // The console's own parsers read the device's read-back: every value must arrive where the
 // console looks for it, array elements included. Values are random within each range.
 // Every value the device holds, random within its range (DIESE and DEV excepted).
-void Scramble(TSimDevice& device, quint32 seed) {
+void Scramble(TSimDevice& device, quint32 start) {
   const TSimProtocol& protocol = device.Protocol();
-  QRandomGenerator random(seed);
+  QRandomGenerator random(start);
   for (int row = 0; row < protocol.RowCount(); ++row) {
     const TSimVariable& v = protocol.Variable(row);
     if (row == protocol.DieseRow() || row == protocol.DevRow()) continue;
@@ -198,7 +198,7 @@ TEST(SimDevice, SecondGenerationReadBackFillsTheConsolesVariables) {
 
 TEST(SimControl, DeviceSpecs) {
   struct TCase {
-    const char* Spec;
+    const char* Definition;
     bool Ok;
     const char* Address;
     quint16 Port;
@@ -221,10 +221,10 @@ TEST(SimControl, DeviceSpecs) {
       {"tern2:pty:127.0.0.2", false, "", 0, 0},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Spec);
+    SCOPED_TRACE(c.Definition);
     TSimUnitSettings settings;
     QString error;
-    ASSERT_EQ(TSimControl::ParseDeviceSpec(c.Spec, 3, settings, &error), c.Ok) << error.toStdString();
+    ASSERT_EQ(TSimControl::ParseDeviceDefinition(c.Definition, 3, settings, &error), c.Ok) << error.toStdString();
     if (!c.Ok) {
       EXPECT_FALSE(error.isEmpty());
       continue;

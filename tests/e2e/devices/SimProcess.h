@@ -1,5 +1,5 @@
 #pragma once
-// korva-sim devices as a child process: started with device specs, driven through its
+// korva-sim devices as a child process: started with device definitions, driven through its
 // stdin control channel (one answer line per command), stopped at the end of the test.
 
 #include <QCoreApplication>

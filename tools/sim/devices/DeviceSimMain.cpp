@@ -27,8 +27,8 @@ void PrintLine(const QString& line) {
 
 QString Usage() {
   return QStringLiteral(
-             "usage: korva-sim devices [--device SPEC]... [--config FILE] [--control PATH] [--no-stdin] [--verbose]\n"
-             "  --device SPEC   add a device, e.g. tern2:tcp:127.0.0.2:10500:model=71, pavo:udp:127.0.0.3,\n"
+             "usage: korva-sim devices [--device DEVICE]... [--config FILE] [--control PATH] [--no-stdin] [--verbose]\n"
+             "  --device DEVICE add a device, e.g. tern2:tcp:127.0.0.2:10500:model=71, pavo:udp:127.0.0.3,\n"
              "                  tern:pty:link=/tmp/tern0 (prints the terminal's path)\n"
              "  --config FILE   run the control commands of FILE, one a line (# starts a comment)\n"
              "  --control PATH  also take control commands on the local socket PATH\n"
@@ -194,7 +194,7 @@ int RunDeviceSim(QCoreApplication& app, QStringList args) {
     } else if (arg == QLatin1String("--no-stdin")) {
       useStdin = false;
     } else if (arg == QLatin1String("--device")) {
-      if (!value(text)) return PrintLine(QStringLiteral("error --device needs a spec")), 2;
+      if (!value(text)) return PrintLine(QStringLiteral("error --device needs a device definition")), 2;
       const QString answer = control.Execute(QStringLiteral("add ") + text);
       PrintLine(answer);
       if (!answer.startsWith(QLatin1String("ok"))) return 2;

@@ -61,13 +61,13 @@ QString TSimControl::HelpText() {
       "  flood NAME BYTES       unterminated bytes (at most 1048576)");
 }
 
-bool TSimControl::ParseDeviceSpec(const QString& spec, int ordinal, TSimUnitSettings& settings, QString* error) {
+bool TSimControl::ParseDeviceDefinition(const QString& definition, int ordinal, TSimUnitSettings& settings, QString* error) {
   auto fail = [error](const QString& text) {
     if (error) *error = text;
     return false;
   };
-  const QStringList parts = spec.split(QLatin1Char(':'));
-  if (parts.size() < 2) return fail(QStringLiteral("device spec is FAMILY:TRANSPORT[:ADDRESS[:PORT]][:key=value...]"));
+  const QStringList parts = definition.split(QLatin1Char(':'));
+  if (parts.size() < 2) return fail(QStringLiteral("a device is FAMILY:TRANSPORT[:ADDRESS[:PORT]][:key=value...]"));
   const std::optional<TSimFamily> family = TSimProtocol::FamilyFromName(parts[0]);
   if (!family) return fail(QStringLiteral("unknown family \"%1\" (tern, pavo or tern2)").arg(parts[0]));
   settings.Family = *family;
@@ -117,7 +117,7 @@ bool TSimControl::ParseDeviceSpec(const QString& spec, int ordinal, TSimUnitSett
     if (!positional.isEmpty()) return fail(QStringLiteral("a pty device takes no address"));
     return true;
   }
-  if (positional.size() > 2) return fail(QStringLiteral("too many fields in \"%1\"").arg(spec));
+  if (positional.size() > 2) return fail(QStringLiteral("too many fields in \"%1\"").arg(definition));
   const QString address = positional.value(0, QStringLiteral("127.0.0.%1").arg(std::min(ordinal + 1, 254)));
   // Only dotted IPv4 on loopback: a simulated device must never answer for a real one.
   static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
@@ -153,7 +153,7 @@ QString TSimControl::Execute(const QString& rawLine) {
     return Ok(QStringLiteral("bye"));
   }
   if (command == QLatin1String("add")) {
-    if (words.size() != 2) return Error(QStringLiteral("add takes one device spec"));
+    if (words.size() != 2) return Error(QStringLiteral("add takes one device definition"));
     return Add(words[1]);
   }
   if (command == QLatin1String("list")) {
@@ -187,11 +187,11 @@ QString TSimControl::Execute(const QString& rawLine) {
   return Error(QStringLiteral("unknown command \"%1\"").arg(words[0]));
 }
 
-QString TSimControl::Add(const QString& spec) {
+QString TSimControl::Add(const QString& definition) {
   if (UnitCount() >= kMaxUnits) return Error(QStringLiteral("at most %1 devices").arg(kMaxUnits));
   TSimUnitSettings settings;
   QString error;
-  if (!ParseDeviceSpec(spec, fAdded + 1, settings, &error)) return Error(error);
+  if (!ParseDeviceDefinition(definition, fAdded + 1, settings, &error)) return Error(error);
   if (Unit(settings.Name)) return Error(QStringLiteral("a device is already named \"%1\"").arg(settings.Name));
   auto unit = std::make_unique<TSimUnit>(settings);
   if (!unit->Start(&error)) return Error(error);

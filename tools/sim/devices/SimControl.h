@@ -27,7 +27,7 @@ class TSimControl : public QObject {
 
   // Parses "FAMILY:TRANSPORT[:ADDRESS[:PORT]][:key=value...]" into settings. A missing
   // address becomes 127.0.0.<ordinal + 1>; only loopback addresses are accepted.
-  static bool ParseDeviceSpec(const QString& spec, int ordinal, TSimUnitSettings& settings, QString* error);
+  static bool ParseDeviceDefinition(const QString& definition, int ordinal, TSimUnitSettings& settings, QString* error);
 
   TSimUnit* Unit(const QString& name) const;
   int UnitCount() const { return static_cast<int>(fUnits.size()); }
@@ -38,7 +38,7 @@ class TSimControl : public QObject {
   void QuitRequested();
 
  private:
-  QString Add(const QString& spec);
+  QString Add(const QString& definition);
   QString Remove(const QStringList& words);
   QString Get(TSimUnit& unit, const QStringList& words);
   QString Set(TSimUnit& unit, const QStringList& words);
