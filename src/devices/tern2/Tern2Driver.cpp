@@ -43,6 +43,9 @@ bool TTern2Driver::CheckConnectionAcknowledged() {
 
 void TTern2Driver::SendQueryAllVars() {
   if (GetComDriver()->GetConMode() != cmVAR) return;
+  // DIESE still reads 0 from creation or from the last read-back: the read-back counts as
+  // complete only once the device has reported 0 again.
+  SetVar(kDiese, {}, 1);
   GetComDriver()->Send(kQueryAllVarsRequest);
   Log("QueryAllVars", QString::fromLatin1(kQueryAllVarsRequest));
 }

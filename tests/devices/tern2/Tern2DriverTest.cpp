@@ -75,6 +75,8 @@ TEST(Tern2HandshakeReadBack, WaitsForDieseZeroAndKeepsTheReportedValuesAsLastReq
   driver.OnTimerUpdate();
   ASSERT_TRUE(peer.WaitReceived("1#"));
   EXPECT_EQ(driver.GetConnectionInfo(), ciInitializing);
+  driver.OnTimerUpdate();  // a step before the device has begun its read-back
+  EXPECT_EQ(driver.GetConnectionInfo(), ciInitializing);
 
   peer.Answer("#1");
   peer.Answer("CM2");
