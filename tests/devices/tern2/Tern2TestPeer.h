@@ -59,7 +59,7 @@ inline QByteArray DrainWire(TTern2Driver& driver, TTern2Peer& peer) {
 // How many times a request code went out.
 inline int CountSent(const QByteArray& wire, const QByteArray& request) { return int(wire.count(request)); }
 
-// Steps the handshake: "?" answered with the model code, then the read-back ("1#", DIESE 0).
+// Steps the handshake: "?" answered with the model code, then the read-back ("1#", "#1", "#0").
 // Returns the connection info reached.
 inline TConnectionInfo RunHandshake(TkvFakeClock& clock, TTern2Driver& driver, TTern2Peer& peer, int modelCode) {
   TDeviceComDriver* com = driver.GetComDriver();
@@ -80,7 +80,12 @@ inline TConnectionInfo RunHandshake(TkvFakeClock& clock, TTern2Driver& driver, T
   if (driver.GetConnectionInfo() != ciInitializing) return driver.GetConnectionInfo();
   if (!peer.WaitReceived(TTern2Driver::kQueryAllVarsRequest)) return driver.GetConnectionInfo();
   peer.Take();
-  driver.OnTimerUpdate();  // DIESE reads 0: the read-back is done
+  // The shortest read-back a device makes: it starts, then reports DIESE 0.
+  peer.Answer("#1");
+  peer.Answer("#0");
+  const int diese = Tern2VarIndex(TTern2Var::DIESE);
+  if (!WaitUntil([&] { return driver.GetVar(diese, {}) == 0; })) return driver.GetConnectionInfo();
+  driver.OnTimerUpdate();  // the read-back is done
   return driver.GetConnectionInfo();
 }
 
