@@ -164,6 +164,11 @@ class Tern2E2E : public ::testing::Test {
     driver.SetOnAfterVariableChange([this](TDeviceDriver*, int varIndex, const TListIndex&) {
       if (varIndex == Tern2VarIndex(TTern2Var::DIESE)) watch.Seen(driver.GetVar(varIndex, {}));
     });
+    // The driver marks DIESE 1 itself when it asks for the read-back, so the device's own
+    // "#1" changes nothing: the read-back has started once the driver is initialising.
+    driver.SetOnConnectionChange([this](TDeviceDriver*) {
+      if (driver.GetConnectionInfo() == ciInitializing) watch.started = true;
+    });
     driver.GetComDriver()->SetIPRemoteAddress(address);
     driver.GetComDriver()->SetIPRemotePort(10500);
     driver.GetComDriver()->SetConType(ctTCP);
