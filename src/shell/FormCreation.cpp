@@ -63,10 +63,12 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings) {
 }
 
 void TKorvaForms::StartUp() {
+  fSplashScreen->SetProgress(20);
   fSplashScreen->show();
   QCoreApplication::processEvents();
   QCoreApplication::processEvents();
   fMain->Init();
+  fSplashScreen->SetProgress(100);
   fSplashScreen->hide();
   if (!KorvaIsClosing()) fMain->show();
 }

@@ -38,7 +38,7 @@ QSlider::handle:horizontal { width: 44px; margin: -18px 0; background: #F0A020; 
 QCheckBox::indicator, QRadioButton::indicator { width: 40px; height: 40px; }
 QTabBar::tab { min-height: 52px; min-width: 120px; padding: 0 16px; background: #1B1F26; border: 1px solid #2A3038; }
 QTabBar::tab:selected { background: #F0A020; color: #14171C; }
-QProgressBar { min-height: 24px; border: 2px solid #3A4250; border-radius: 6px; text-align: center; }
+QProgressBar { min-height: 16px; border: 2px solid #3A4250; border-radius: 6px; background-color: #0C0E12; text-align: center; }
 QProgressBar::chunk { background-color: #F0A020; }
 TkvMsgBox { background-color: #1E232B; border: 3px solid #F0A020; }
 TkvOnScreenKeyboard QPushButton { min-height: 52px; min-width: 52px; padding: 0px; font-size: 22px; }

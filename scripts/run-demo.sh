@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs the Korva console application against the simulated console (korva-sim) with a demo
+# data folder, on a fresh machine: installs what is missing, builds, then starts both.
+#
+#   bash scripts/run-demo.sh [--screenshots FOLDER] [--run-time MS]
+#
+# With a display ($DISPLAY set) korva opens its 800 x 480 window and runs until closed.
+# Without one it runs on Qt's offscreen platform, writes a picture of every page it passes
+# through (splash, home page, log-on dialog, ...) to the screenshot folder, and ends after
+# the run time (default 8000 ms). The demo's administrator password is the default one,
+# "Tamarind".
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${KORVA_BUILD:-$root/build}
+demo=${KORVA_DEMO:-$build/demo}
+shots=$demo/screenshots
+run_time=8000
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --screenshots) shots=$2; shift 2 ;;
+    --run-time) run_time=$2; shift 2 ;;
+    *) echo "usage: $0 [--screenshots FOLDER] [--run-time MS]" >&2; exit 2 ;;
+  esac
+done
+
+# 1. What the build needs.
+if ! command -v cmake >/dev/null || ! pkg-config --exists Qt6Widgets libsodium libarchive 2>/dev/null; then
+  if [ "$(id -u)" -eq 0 ]; then bash "$root/scripts/install-deps.sh"; else sudo bash "$root/scripts/install-deps.sh"; fi
+fi
+
+# 2. The two programs.
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target korva korva-sim
+
+# 3. A demo data folder. The setup keeps the PC's network address as it is (127.0.0.1 is
+#    never applied), so the demo changes nothing on this machine.
+mkdir -p "$demo/data" "$demo/usb"
+if [ ! -f "$demo/data/Setup.xml" ]; then
+  printf '<?xml version="1.0"?>\n<Korva><Setup><IpAddress>127.0.0.1</IpAddress></Setup></Korva>\n' >"$demo/data/Setup.xml"
+fi
+
+# 4. The simulated console on a pseudo-terminal; it ends when its standard input closes.
+coproc SIM { exec "$build/tools/sim/korva-sim" console --quit-on-eof --log-file "$demo/console-frames.log"; }
+sim_in=${SIM[1]}
+cleanup() {
+  exec {sim_in}>&- 2>/dev/null || true
+  wait "$SIM_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+read -r first_line <&"${SIM[0]}"
+port=${first_line#port }
+echo "korva-sim console on $port"
+
+cat >"$demo/korva.ini" <<INI
+; Demo settings: everything lives below $demo
+[RUN]
+On_Board=false
+[PATH]
+Data=$demo/data
+Usb_Root=$demo/usb
+[COM]
+Port=$port
+INI
+
+# 5. The console application.
+export KORVA_INI=$demo/korva.ini
+if [ -n "${DISPLAY:-}" ]; then
+  echo "korva: in a window (close it to end the demo)"
+  "$build/src/shell/korva"
+else
+  echo "korva: no display, offscreen for $run_time ms; pictures in $shots"
+  rm -rf "$shots"
+  QT_QPA_PLATFORM=offscreen "$build/src/shell/korva" --screenshots "$shots" --run-time "$run_time"
+  ls -1 "$shots"
+fi
