@@ -58,6 +58,8 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings) {
   Create<TRecordingSettings>();
 
   fLogOn->SetUserEditor(fEditUser);
+  // The status board lives on the external display; the home page stays the active page.
+  extendedMain->SetActivatesOnShow(false);
   // No live show page yet: console messages find no page to go to.
   fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, nullptr);
 }

@@ -116,6 +116,7 @@ void TkvForm::showEvent(QShowEvent* event) {
   fBeingShown = true;
   FormShow();
   fBeingShown = false;
+  if (!fActivatesOnShow) return;
   if (TkvDispatch* dispatch = KvDispatch()) dispatch->PushActivePage(this);
   else FormActivate();
 }

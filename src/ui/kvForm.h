@@ -55,6 +55,8 @@ class TkvForm : public QWidget, public IkvPage {
   void SetEnableUp(bool value) { fEnableUp = value; }
   void SetEnableDown(bool value) { fEnableDown = value; }
 
+  // A page shown on another display (the status board) does not become the active page.
+  void SetActivatesOnShow(bool value) { fActivatesOnShow = value; }
   bool GetIsPopup() const { return fIsPopup; }
   void SetIsPopup(bool value) { fIsPopup = value; }
   TFormAnimation GetAnimation() const { return fAnimation; }
@@ -121,6 +123,7 @@ class TkvForm : public QWidget, public IkvPage {
   bool fEnableUp = false;
   bool fEnableDown = false;
   bool fIsPopup = false;
+  bool fActivatesOnShow = true;
   TFormAnimation fAnimation = faNone;
   QString fHelpPageURL;
   TBargraphType fBargraphType = btInactive;

@@ -40,8 +40,12 @@ TEST(MessageBox, Results) {
     EXPECT_EQ(box.ShowDialog(QStringLiteral("Are you sure ?"), amtQuestion, c.ctrls), c.result) << c.ctrls;
     EXPECT_EQ(box.FirstButton()->isVisibleTo(&box), c.firstCaption != nullptr);
     EXPECT_EQ(box.SecondButton()->isVisibleTo(&box), c.secondCaption != nullptr);
-    if (c.firstCaption) EXPECT_EQ(box.FirstButton()->text(), QString::fromLatin1(c.firstCaption));
-    if (c.secondCaption) EXPECT_EQ(box.SecondButton()->text(), QString::fromLatin1(c.secondCaption));
+    if (c.firstCaption) {
+      EXPECT_EQ(box.FirstButton()->text(), QString::fromLatin1(c.firstCaption));
+    }
+    if (c.secondCaption) {
+      EXPECT_EQ(box.SecondButton()->text(), QString::fromLatin1(c.secondCaption));
+    }
     EXPECT_EQ(box.GetEnableEnter(), c.firstCaption != nullptr);
     EXPECT_EQ(box.GetEnableExit(), c.secondCaption != nullptr);
   }
