@@ -2,39 +2,9 @@
 
 #include "PavoConsts.h"
 
-TPavoComDriver::TPavoComDriver(TLogCommander* logCommander, QObject* parent) : TComDriver(logCommander, parent) {
-  CreateVariables(PavoVarTable);
-}
+TPavoComDriver::TPavoComDriver(TLogCommander* logCommander, QObject* parent)
+    : TFamilyComDriver({PavoVarTable, kDevVar, kDieseVar, kQueryAllVarsRequest}, logCommander, parent) {}
 
 bool TPavoComDriver::DevSupported(TDeviceType deviceType) {
   return PavoModel(ConvertDevsToPavoGamme(deviceType)).Supported;
 }
-
-void TPavoComDriver::SendConnectionRequest() {
-  // DEV reads 0 until the device answers this ping with its model code.
-  GetVarData(kDevVar)->SetValue(0);
-  QueryVar(kDevVar);
-}
-
-bool TPavoComDriver::IsConnectionAcknowledged() {
-  SetDeviceType(TDeviceType(GetVar(kDevVar)));
-  const bool supported = DevSupported(GetDeviceType());
-  if (!supported && GetDeviceType() != dUnknown) {
-    Log("IsConnectionAcknowledged", QString("Device type %1 not supported, closing").arg(int(GetDeviceType())));
-    Close();
-    return false;
-  }
-  return GetOpened() && supported;
-}
-
-void TPavoComDriver::NotifyDisconnection() { GetVarData(kDevVar)->SetValue(0); }
-
-void TPavoComDriver::QueryAllVars() {
-  if (GetConMode() != cmVAR) return;
-  // DIESE still reads 0 from creation or from the last read-back: the read-back counts as
-  // complete only once the device has reported 0 again.
-  GetVarData(kDieseVar)->SetValue(1);
-  Send(kQueryAllVarsRequest);
-}
-
-bool TPavoComDriver::QueryAllVarsDone() { return GetVar(kDieseVar) == 0; }

@@ -10,12 +10,12 @@
 
 #include <QByteArray>
 
-#include "ComDriver.h"
+#include "FamilyComDriver.h"
 #include "PavoVarTable.h"
 
 class TLogCommander;
 
-class TPavoComDriver : public TComDriver {
+class TPavoComDriver : public TFamilyComDriver {
  public:
   static constexpr int kDevVar = PavoVarIndex(TPavoVar::DEV);
   static constexpr int kDieseVar = PavoVarIndex(TPavoVar::DIESE);
@@ -27,11 +27,4 @@ class TPavoComDriver : public TComDriver {
 
   // A supported Pavo model code.
   bool DevSupported(TDeviceType deviceType) override;
-
- protected:
-  void SendConnectionRequest() override;
-  bool IsConnectionAcknowledged() override;
-  void NotifyDisconnection() override;
-  void QueryAllVars() override;
-  bool QueryAllVarsDone() override;
 };

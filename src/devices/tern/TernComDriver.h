@@ -10,12 +10,12 @@
 
 #include <QByteArray>
 
-#include "ComDriver.h"
+#include "FamilyComDriver.h"
 #include "TernVarTable.h"
 
 class TLogCommander;
 
-class TTernComDriver : public TComDriver {
+class TTernComDriver : public TFamilyComDriver {
  public:
   static constexpr int kDevVar = TernVarIndex(TTernVar::DEV);
   static constexpr int kDieseVar = TernVarIndex(TTernVar::DIESE);
@@ -27,11 +27,4 @@ class TTernComDriver : public TComDriver {
 
   // A Tern model code: every model index but 0 ("Unknown").
   bool DevSupported(TDeviceType deviceType) override;
-
- protected:
-  void SendConnectionRequest() override;
-  bool IsConnectionAcknowledged() override;
-  void NotifyDisconnection() override;
-  void QueryAllVars() override;
-  bool QueryAllVarsDone() override;
 };
