@@ -11,6 +11,7 @@
 #include "kvPreset.h"
 #include "kvTally.h"
 #include "kvXml.h"
+#include "ScreenFilesFixture.h"
 
 namespace {
 
@@ -118,39 +119,6 @@ void BM_ListSaveItem90x26(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(list.SaveItemToFile(45));
 }
 BENCHMARK(BM_ListSaveItem90x26)->Unit(benchmark::kMillisecond);
-
-// The five list files of one screen (the device file belongs to the multi-driver).
-struct TScreenFiles {
-  TkvPresetList Presets;
-  TkvElementList Elements;
-  TkvInputList Inputs;
-  TkvOutputList Outputs;
-  TkvTallyList Tallys;
-
-  TScreenFiles() {
-    Elements.Reset(astTern2);
-    for (int i = 0; i < Presets.Count(); ++i) {
-      TkvPreset* preset = Presets.GetItem(i);
-      for (int element = i % 4; element < 52; element += 4) {
-        preset->SetElementInPreset(element, true);
-        preset->SetSourceNumber(element, element % 48);
-        preset->GetLiveElementDepth().Add(element);
-      }
-      preset->SetDuration(10 * i);
-    }
-  }
-  bool Save(const QTemporaryDir& folder) {
-    return Presets.SaveToFile(folder.filePath("Presets.xml")) && Elements.SaveToFile(folder.filePath("Elements.xml")) &&
-           Inputs.SaveToFile(folder.filePath("Inputs.xml")) && Outputs.SaveToFile(folder.filePath("Outputs.xml")) &&
-           Tallys.SaveToFile(folder.filePath("Tallys.xml"));
-  }
-  bool Load(const QTemporaryDir& folder) {
-    return Presets.LoadFromFile(folder.filePath("Presets.xml")) &&
-           Elements.LoadFromFile(folder.filePath("Elements.xml")) &&
-           Inputs.LoadFromFile(folder.filePath("Inputs.xml")) && Outputs.LoadFromFile(folder.filePath("Outputs.xml")) &&
-           Tallys.LoadFromFile(folder.filePath("Tallys.xml"));
-  }
-};
 
 // Loading then saving one screen's complete files.
 void BM_ScreenFilesLoadAndSave(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include "ScreenFilesFixture.h"
 #include "Tern2MultiDriver.h"
 
 namespace {
@@ -46,6 +47,21 @@ void BM_SaveDevicesFile(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SaveDevicesFile)->Unit(benchmark::kMillisecond);
+
+// One screen's complete files: the five lists and the device file of a 16-device wall.
+void BM_ScreenCompleteFilesLoadAndSave(benchmark::State& state) {
+  QTemporaryDir dir;
+  const QString devicesPath = MakeFile(dir);
+  TScreenFiles screen;
+  screen.Save(dir);
+  TTern2MultiDriver group;
+  for (auto _ : state) {
+    const bool loaded = screen.Load(dir) && group.LoadFromFile(devicesPath);
+    const bool saved = screen.Save(dir) && group.SaveToFile(devicesPath);
+    benchmark::DoNotOptimize(loaded && saved);
+  }
+}
+BENCHMARK(BM_ScreenCompleteFilesLoadAndSave)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
