@@ -168,9 +168,19 @@ void TLogCommander::CreateLogFile(const QString& name, const QByteArray& text) {
       CountFailedWrite(QStringLiteral("no free file name for ") + folder + name);
       return;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-      CountFailedWrite(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + file.errorString());
+    // A log file is always new: it is written under a temporary name and renamed once
+    // complete (a rename never replaces a file), so no reader or scan sees it half-written.
+    // It is not flushed to disk first: a dump must not stall the live page on a slow disk.
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral(".LogPart_XXXXXX")));
+    file.setAutoRemove(false);
+    bool written = file.open() && file.write(text) == text.size() && file.flush();
+    const QString partName = file.fileName();
+    const QString error = file.errorString();
+    file.close();
+    written = written && QFile::rename(partName, path);
+    if (!written) {
+      if (!partName.isEmpty()) QFile::remove(partName);
+      CountFailedWrite(QStringLiteral("cannot write ") + path + QStringLiteral(": ") + error);
       return;
     }
     AddToLogFiles(path);
