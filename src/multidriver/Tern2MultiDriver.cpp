@@ -897,7 +897,8 @@ void TTern2MultiDriver::StoreSlots(TTern2Device& device, int devicePreset, int k
 
 int TTern2MultiDriver::GetDevicePresetElementLayer(int deviceIndex, int preset, int kind, int elementId) {
   const TTern2Device* device = KindDevice(deviceIndex, kind);
-  if (!device) return -1;
+  // -1 is no element: an empty slot must not pass for the layer of one.
+  if (!device || elementId == -1) return -1;
   const int devicePreset = CETIPresetIndex(preset);
   for (int slot = 0; slot < SlotCount(kind); ++slot)
     if (device->GetLayerElementInfo(devicePreset, kind, slot).id == elementId) return CITELayerIndex(kind, slot);

@@ -33,6 +33,11 @@ class TTern2Peer {
   QByteArray Take() { return std::exchange(fReceived, {}); }
   bool WaitReceived(const QByteArray& text) { return WaitUntil([&] { return fReceived.contains(text); }); }
 
+  // The device drops the link.
+  void Drop() {
+    if (fSocket) fSocket->disconnectFromHost();
+  }
+
   // One CR LF line from the device.
   void Answer(const QByteArray& line) {
     if (!fSocket) return;
