@@ -3,6 +3,7 @@
 TSimUnit::TSimUnit(const TSimUnitSettings& settings)
     : fSettings(settings), fDevice(settings.Family, settings.ModelCode), fSilent(settings.Silent) {
   fDevice.SetEcho(settings.Echo);
+  AttachFamilyBehaviour();
   const TSimProtocol& protocol = fDevice.Protocol();
   auto handler = [this](TSimCommandReader& reader, QByteArrayView bytes) { return Receive(reader, bytes); };
   switch (settings.Transport) {
@@ -21,13 +22,24 @@ TSimUnit::TSimUnit(const TSimUnitSettings& settings)
   connect(fTransport.get(), &TSimTransport::Note, this, [this](const QString& text) { emit Note(Name(), text); });
 }
 
+void TSimUnit::AttachFamilyBehaviour() {
+  if (fSettings.Family != TSimFamily::Tern2) return;
+  // What an operation reports when it ends goes out unasked, unless the unit is silent.
+  fTern2 = std::make_unique<TSimTern2Unit>(fDevice, [this](const QByteArray& report) {
+    if (!fSilent) SendOwn(report);
+  });
+}
+
 bool TSimUnit::Start(QString* error) { return fTransport->Start(error); }
 
 QByteArray TSimUnit::Receive(TSimCommandReader& reader, QByteArrayView bytes) {
   Record(bytes);
   if (fSilent) return {};
   QByteArray answer;
-  for (const TSimCommand& command : reader.Feed(bytes)) answer += fDevice.Execute(command);
+  for (const TSimCommand& command : reader.Feed(bytes)) {
+    answer += fDevice.Execute(command);
+    if (fTern2) answer += fTern2->AfterCommand(command);
+  }
   return answer;
 }
 
@@ -48,6 +60,7 @@ void TSimUnit::Record(QByteArrayView bytes) {
 void TSimUnit::Reboot() {
   fTransport->ClosePeers();
   fDevice.ResetToDefaults();
+  if (fTern2) fTern2->Reset();
 }
 
 QString TSimUnit::Summary() const {
