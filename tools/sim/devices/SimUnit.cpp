@@ -37,8 +37,10 @@ QByteArray TSimUnit::Receive(TSimCommandReader& reader, QByteArrayView bytes) {
   if (fSilent) return {};
   QByteArray answer;
   for (const TSimCommand& command : reader.Feed(bytes)) {
-    answer += fDevice.Execute(command);
+    const QByteArray echo = fDevice.Execute(command);
+    // A Tern2 unit reports what the set changed (busy, usable size) before answering it.
     if (fTern2) answer += fTern2->AfterCommand(command);
+    answer += echo;
   }
   return answer;
 }
