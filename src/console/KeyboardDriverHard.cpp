@@ -475,12 +475,11 @@ bool TKeyboardDriverHard::CheckForAcknowledge(const TIntelHexCommand& frame) {
   }
 }
 
-// Events go to the handlers in arrival order. A handler may run a nested event loop in
-// which more frames arrive: those are acknowledged at once and their events wait here.
+// Events go to the handlers in arrival order. A handler may run a nested event loop (a
+// message box opened by a key) in which more frames arrive: those are acknowledged at
+// once and their events are handed on there, so that a console key can close the box.
 // Of the T-bar positions waiting, only the last one is applied.
 void TKeyboardDriverHard::DispatchPendingEvents() {
-  if (fDispatching) return;
-  TFlagScope dispatching(fDispatching);
   while (!fPendingEvents.empty()) {
     const TIntelHexCommand frame = std::move(fPendingEvents.front());
     fPendingEvents.pop_front();

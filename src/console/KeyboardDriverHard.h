@@ -186,7 +186,6 @@ class TKeyboardDriverHard : public TKeyboardDriver {
   bool fDropLogged = false;  // "link not open" is logged once per outage
   std::deque<TIntelHexCommand> fPendingEvents;
   int fPendingTBarEvents = 0;
-  bool fDispatching = false;
   qint64 fDroppedBytesLogged = 0;
   TWaitFunction fWait;
   std::unique_ptr<TkvTimer> fQueueTimer;
