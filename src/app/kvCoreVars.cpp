@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 
+#include "ConsoleOutput.h"
 #include "KeyboardDriverHard.h"
 #include "LogCommander.h"
 #include "UtilsNetwork.h"
@@ -39,7 +40,8 @@ int FloorMod(int value, int divisor) { return ((value % divisor) + divisor) % di
 TkvCoreVars* KvCoreVars() { return gCoreVars; }
 void KvSetCoreVars(TkvCoreVars* coreVars) { gCoreVars = coreVars; }
 
-TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
+TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner,
+                         const TKeyboardTransportFactory& transportFactory)
     : QObject(owner),
       fSettings(settings),
       fOnBoard(settings.OnBoard()),
@@ -66,7 +68,9 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
   for (const QString& text : std::as_const(fFileNotices)) KvLog(fFileLog, QStringLiteral("DataFiles"), text);
   if (!fFileNotices.isEmpty()) fFileLog->DumpLog(QStringLiteral("Data files set aside"));
 
-  fKeyboard = std::make_unique<TKeyboardDriverHard>(nullptr, LogCommander.get());
+  fKeyboard = std::make_unique<TKeyboardDriverHard>(nullptr, LogCommander.get(),
+                                                    transportFactory ? transportFactory() : nullptr);
+  fKeyboardOutput = std::make_unique<TkvKeyboardOutput>(*fKeyboard);
   fKeyboard->SetPort(settings.ComPort());
   fKeyboard->SetCoderCount(5);
   fKeyboard->SetJoystickCount(1);
@@ -80,6 +84,7 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
 
 TkvCoreVars::~TkvCoreVars() {
   if (gCoreVars == this) gCoreVars = nullptr;
+  fKeyboardOutput.reset();
   fKeyboard.reset();
   if (fUsers) fUsers->SetOnFileNotice({});
   fUsers.reset();
@@ -114,6 +119,10 @@ QString TkvCoreVars::TakeUnshownFileNotices() {
   const QStringList unshown = fFileNotices.mid(fFileNoticesShown);
   fFileNoticesShown = int(fFileNotices.size());
   return unshown.join(QStringLiteral("\r\n"));
+}
+
+IkvConsoleOutput* TkvCoreVars::GetConsoleOutput() const {
+  return fConsoleOutput ? fConsoleOutput : fKeyboardOutput.get();
 }
 
 TkvUser* TkvCoreVars::GetCurrentUser() const { return fUsers ? fUsers->GetCurrent() : nullptr; }
