@@ -309,7 +309,7 @@ class Tern2ReadyWall : public ::testing::Test {
   }
 
   TkvScopedFakeClock clock{100000};
-  TTern2Peer peers[3];
+  TLoopbackTcpPeer peers[3];
   TRecordingTern2MultiDriver wall;
 };
 
@@ -334,8 +334,8 @@ TEST_F(Tern2ReadyWall, VersionTexts) {
 
   // A disconnected device is not listed and does not raise the highest version.
   Versions(12, 13, 11);
-  peers[1].Drop();
-  peers[2].Drop();
+  peers[1].Close();
+  peers[2].Close();
   ASSERT_TRUE(WaitUntil([&] { return !wall.Unit(1).GetDriver()->GetConnected() && !wall.Unit(2).GetDriver()->GetConnected(); }));
   EXPECT_EQ(wall.CheckDevicesVersion(false, "Head").toStdString(), "");
 }
@@ -352,7 +352,7 @@ TEST_F(Tern2ReadyWall, FrameAndLogoValidOnEveryReadyDevice) {
   EXPECT_FALSE(wall.GetFrameValid(9));
   wall.Set(1, V::PLOGOS_VALID, {}, 0);
   EXPECT_FALSE(wall.GetLogoValid(1));
-  peers[2].Drop();
+  peers[2].Close();
   ASSERT_TRUE(WaitUntil([&] { return wall.Unit(2).GetDriver()->GetConnectionInfo() != ciReady; }));
   EXPECT_FALSE(wall.GetFrameValid(3));
 }
