@@ -285,6 +285,8 @@ void TConsoleSimPanel::TakeWebSocket(QWebSocket* socket) {
   socket->setMaxAllowedIncomingMessageSize(quint64(kMaxMessageBytes));
   socket->setMaxAllowedIncomingFrameSize(quint64(kMaxMessageBytes));
   socket->setParent(this);
+  // A first full picture: bring the others up to date first, so that what follows applies to it.
+  Flush();
   TClient client{fNextClientId++, socket, NowMs()};
   fClients[socket] = client;
   connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) { HandleMessage(socket, text); });
@@ -296,8 +298,6 @@ void TConsoleSimPanel::TakeWebSocket(QWebSocket* socket) {
   });
   connect(socket, &QWebSocket::disconnected, this, [this, socket] { DropClient(socket); });
 
-  // A first full picture: bring everyone up to date first, so that what follows applies to it.
-  Flush();
   socket->sendTextMessage(QString::fromUtf8(QJsonDocument(ConsoleSimPanelLayout()).toJson(QJsonDocument::Compact)));
   const QJsonObject picture{{QStringLiteral("type"), QStringLiteral("picture")}, {QStringLiteral("state"), fPicture}};
   socket->sendTextMessage(QString::fromUtf8(QJsonDocument(picture).toJson(QJsonDocument::Compact)));
