@@ -27,9 +27,11 @@ class TConsoleSimProcess {
   TConsoleSimProcess(const TConsoleSimProcess&) = delete;
   TConsoleSimProcess& operator=(const TConsoleSimProcess&) = delete;
 
-  // Starts "program console --quit-on-eof extraArgs" and reads the port it offers.
+  // Starts "program console --quit-on-eof extraArgs" and reads the port it offers (and the
+  // panel's address when extraArgs ask for the panel).
   bool Start(const QString& program, const QStringList& extraArgs, QString* error);
   QString Port() const { return fPort; }
+  QString PanelUrl() const { return fPanelUrl; }
   bool Running() const { return fProcess.state() == QProcess::Running; }
 
   // Runs one control command; returns its final line ("ok ..." / "error ..."), or an empty
@@ -53,4 +55,5 @@ class TConsoleSimProcess {
   QProcess fProcess;
   QByteArray fBuffer;
   QString fPort;
+  QString fPanelUrl;
 };
