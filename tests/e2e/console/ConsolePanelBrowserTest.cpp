@@ -7,14 +7,11 @@
 
 #include <QDir>
 #include <QJsonArray>
-#include <QSocketNotifier>
 #include <QUrl>
 #include <QUrlQuery>
-#include <fcntl.h>
 #include <memory>
-#include <termios.h>
-#include <unistd.h>
 
+#include "ConsoleLinkPcEnd.h"
 #include "ConsoleSimProcess.h"
 #include "HeadlessChromium.h"
 #include "IntelHex.h"
@@ -22,56 +19,6 @@
 #include "TestSupport.h"
 
 namespace {
-
-// The console program's end of the line: raw bytes in and out, frames decoded as they come.
-class TPcEnd {
- public:
-  ~TPcEnd() {
-    if (fFd >= 0) ::close(fFd);
-  }
-  bool Open(const QString& path) {
-    fFd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fFd < 0) return false;
-    termios raw{};
-    ::tcgetattr(fFd, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(fFd, TCSANOW, &raw);
-    fNotifier = std::make_unique<QSocketNotifier>(fFd, QSocketNotifier::Read);
-    QObject::connect(fNotifier.get(), &QSocketNotifier::activated, [this] { Read(); });
-    return true;
-  }
-  void Send(quint8 code, quint16 address, const QByteArray& data = {}) {
-    const QByteArray frame = IntelHexCmdEncode(code, address, data) + "\r\n";
-    ASSERT_EQ(::write(fFd, frame.constData(), size_t(frame.size())), frame.size());
-  }
-  // Console events received so far (acknowledgements left out), and forgets them.
-  QList<TIntelHexCommand> Take() {
-    Read();
-    QList<TIntelHexCommand> events;
-    events.swap(fEvents);
-    return events;
-  }
-  bool WaitForEvents(int count, int timeoutMs = 5000) {
-    return TConsoleSimProcess::WaitFor([&] { Read(); return fEvents.size() >= count; }, timeoutMs);
-  }
-
- private:
-  void Read() {
-    char buffer[4096];
-    ssize_t count;
-    while ((count = ::read(fFd, buffer, sizeof buffer)) > 0) fReader.Append(QByteArrayView(buffer, count));
-    QByteArray text;
-    while (fReader.NextFrame(text)) {
-      TIntelHexCommand command;
-      if (IntelHexCmdDecodeOk(text, command) && command.CommandType != KORVA_CMD_ACK) fEvents << command;
-    }
-  }
-
-  int fFd = -1;
-  std::unique_ptr<QSocketNotifier> fNotifier;
-  TIntelHexFrameReader fReader;
-  QList<TIntelHexCommand> fEvents;
-};
 
 QString KeySelector(int key) { return QStringLiteral(".key[data-key=\"%1\"]").arg(key); }
 
@@ -83,7 +30,7 @@ class ConsolePanelBrowserTest : public ::testing::Test {
   static void SetUpTestSuite() {
     if (THeadlessChromium::FindProgram().isEmpty()) return;  // each test says why it skips
     sim = new TConsoleSimProcess;
-    pc = new TPcEnd;
+    pc = new TConsoleLinkPcEnd;
     browser = new THeadlessChromium;
     QString error;
     if (!sim->Start(QStringLiteral(KORVA_SIM_PROGRAM), {QStringLiteral("--panel"), QStringLiteral("0")}, &error))
@@ -131,7 +78,7 @@ class ConsolePanelBrowserTest : public ::testing::Test {
   }
 
   static inline TConsoleSimProcess* sim = nullptr;
-  static inline TPcEnd* pc = nullptr;
+  static inline TConsoleLinkPcEnd* pc = nullptr;
   static inline THeadlessChromium* browser = nullptr;
   static inline QString startError;
 };
