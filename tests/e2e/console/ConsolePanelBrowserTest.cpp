@@ -130,6 +130,25 @@ TEST_F(ConsolePanelBrowserTest, AClickOnAKeyIsAPressAndARelease) {
   EXPECT_EQ(ExpectedEvents(pc->Take()), QLatin1String("EVENT_KB 123 01,EVENT_KB 123 00"));
 }
 
+// Without a pointer: Tab reaches the key with a visible focus ring, Space presses and releases it.
+TEST_F(ConsolePanelBrowserTest, TheKeyboardFocusesAndPressesKeys) {
+  auto key = [&](const char* type, const char* name, const char* code, int virtualKey) {
+    browser->Command(QStringLiteral("Input.dispatchKeyEvent"), {{"type", type}, {"key", name}, {"code", code},
+                                                                {"windowsVirtualKeyCode", virtualKey}});
+  };
+  browser->Evaluate(QStringLiteral("document.querySelector('%1').focus(); true").arg(KeySelector(kkSourceShift)));
+  key("rawKeyDown", "Tab", "Tab", 9);
+  key("keyUp", "Tab", "Tab", 9);
+  ASSERT_TRUE(browser->WaitForTrue(QStringLiteral("document.activeElement.dataset.key === '%1'").arg(kkTransitionSelectMode)));
+  EXPECT_EQ(browser->Evaluate(QStringLiteral("getComputedStyle(document.activeElement).outlineStyle")).toString(),
+            QLatin1String("solid"));
+  key("keyDown", " ", "Space", 32);
+  ASSERT_TRUE(pc->WaitForEvents(1));
+  key("keyUp", " ", "Space", 32);
+  ASSERT_TRUE(pc->WaitForEvents(2));
+  EXPECT_EQ(ExpectedEvents(pc->Take()), QLatin1String("EVENT_KB 123 01,EVENT_KB 123 00"));
+}
+
 TEST_F(ConsolePanelBrowserTest, TwoFingersHoldAChord) {
   double cancelX = 0, cancelY = 0, blackX = 0, blackY = 0;
   ASSERT_TRUE(browser->Centre(KeySelector(kkSettingsCancel), cancelX, cancelY));
