@@ -286,7 +286,8 @@
     const fader = document.getElementById('tbar');
     const handle = fader.firstElementChild;
     const travel = fader.clientHeight - handle.offsetHeight;
-    handle.style.bottom = `${(travel * position) / kTBarMax}px`;
+    // A control script may report positions past the console's travel: draw them at the end.
+    handle.style.bottom = `${(travel * Math.min(position, kTBarMax)) / kTBarMax}px`;
     fader.setAttribute('aria-valuenow', position);
     document.getElementById('tbar-value').textContent = position;
   }
