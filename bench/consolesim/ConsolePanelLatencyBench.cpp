@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ConsoleLinkPcEnd.h"
-#include "ConsoleSimProcess.h"
+#include "SimProcess.h"
 #include "HeadlessChromium.h"
 #include "KeyboardConsts.h"
 
@@ -36,13 +36,16 @@ void Report(benchmark::State& state, std::vector<double> latencies) {
 
 // The simulator with its panel, the line, and the panel open in the browser.
 struct TPanelRig {
-  TConsoleSimProcess Sim;
+  TSimProcess Sim;
   TConsoleLinkPcEnd Pc;
   THeadlessChromium Browser;
   QString Error;
 
   bool Start() {
-    if (!Sim.Start(QStringLiteral(KORVA_SIM_PROGRAM), {QStringLiteral("--panel"), QStringLiteral("0")}, &Error)) return false;
+    if (!Sim.StartConsole({QStringLiteral("--panel"), QStringLiteral("0")})) {
+      Error = Sim.Error();
+      return false;
+    }
     if (!Pc.Open(Sim.Port())) {
       Error = QStringLiteral("cannot open %1").arg(Sim.Port());
       return false;
@@ -65,7 +68,7 @@ void BM_LightFrameToPage(benchmark::State& state) {
   double seenMs = -1;
   rig.Browser.OnEvent = [&](const QString& method, const QJsonObject& params) {
     if (method != QLatin1String("Runtime.bindingCalled")) return;
-    seenMs = TConsoleSimProcess::NowMs();
+    seenMs = TSimProcess::NowMs();
     seen = params[QLatin1String("payload")].toString();
   };
   rig.Browser.Command(QStringLiteral("Runtime.addBinding"), {{"name", "panelLightSeen"}});
@@ -81,12 +84,12 @@ void BM_LightFrameToPage(benchmark::State& state) {
       const quint16 red = quint16(0x0100 + i);  // a new rhythm every time: every frame is a change
       const QString expected = QStringLiteral("%1:%2").arg(key).arg(red, 4, 16, QLatin1Char('0')).toUpper();
       seenMs = -1;
-      const double writtenMs = TConsoleSimProcess::NowMs();
+      const double writtenMs = TSimProcess::NowMs();
       QByteArray data(4, '\0');
       data[0] = char(red >> 8);
       data[1] = char(red & 0xFF);
       if (!rig.Pc.Send(KORVA_CMD_KEY_LIGHT, quint16(key), data) ||
-          !TConsoleSimProcess::WaitFor([&] { return seenMs >= 0 && seen == expected; }, 2000)) {
+          !TSimProcess::WaitFor([&] { return seenMs >= 0 && seen == expected; }, 2000)) {
         state.SkipWithError("a light never showed in the page");
         return;
       }
@@ -110,7 +113,7 @@ void BM_PagePressToKeyFrame(benchmark::State& state) {
   // One pointer event; the time from dispatching it to its frame being read off the line.
   auto latencyMs = [&](const char* type) -> double {
     rig.Pc.TakeStamped();
-    const double sentMs = TConsoleSimProcess::NowMs();
+    const double sentMs = TSimProcess::NowMs();
     rig.Browser.Mouse(type, x, y);
     if (!rig.Pc.WaitForEvents(1, 2000)) return -1;
     return rig.Pc.TakeStamped().first().ReadMs - sentMs;

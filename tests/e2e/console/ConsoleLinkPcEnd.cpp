@@ -4,7 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "ConsoleSimProcess.h"
+#include "SimProcess.h"
 #include "KeyboardConsts.h"
 
 TConsoleLinkPcEnd::~TConsoleLinkPcEnd() {
@@ -38,7 +38,7 @@ void TConsoleLinkPcEnd::Read() {
     any = true;
   }
   if (!any) return;
-  const double now = TConsoleSimProcess::NowMs();
+  const double now = TSimProcess::NowMs();
   QByteArray text;
   while (fReader.NextFrame(text)) {
     TConsoleLinkEvent event;
@@ -63,7 +63,7 @@ QList<TConsoleLinkEvent> TConsoleLinkPcEnd::TakeStamped() {
 }
 
 bool TConsoleLinkPcEnd::WaitForEvents(int count, int timeoutMs) {
-  return TConsoleSimProcess::WaitFor(
+  return TSimProcess::WaitFor(
       [&] {
         Read();
         return fEvents.size() >= count;

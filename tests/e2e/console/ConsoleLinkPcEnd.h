@@ -12,7 +12,7 @@
 
 struct TConsoleLinkEvent {
   TIntelHexCommand Command;
-  double ReadMs = 0;  // TConsoleSimProcess::NowMs() when it was read
+  double ReadMs = 0;  // TSimProcess::NowMs() when it was read
 };
 
 class TConsoleLinkPcEnd {

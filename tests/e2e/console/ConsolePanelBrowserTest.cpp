@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "ConsoleLinkPcEnd.h"
-#include "ConsoleSimProcess.h"
+#include "SimProcess.h"
 #include "HeadlessChromium.h"
 #include "IntelHex.h"
 #include "KeyboardConsts.h"
@@ -29,12 +29,12 @@ class ConsolePanelBrowserTest : public ::testing::Test {
 
   static void SetUpTestSuite() {
     if (THeadlessChromium::FindProgram().isEmpty()) return;  // each test says why it skips
-    sim = new TConsoleSimProcess;
+    sim = new TSimProcess;
     pc = new TConsoleLinkPcEnd;
     browser = new THeadlessChromium;
     QString error;
-    if (!sim->Start(QStringLiteral(KORVA_SIM_PROGRAM), {QStringLiteral("--panel"), QStringLiteral("0")}, &error))
-      startError = QStringLiteral("korva-sim: %1").arg(error);
+    if (!sim->StartConsole({QStringLiteral("--panel"), QStringLiteral("0")}))
+      startError = QStringLiteral("korva-sim: %1").arg(sim->Error());
     else if (!pc->Open(sim->Port()))
       startError = QStringLiteral("cannot open %1").arg(sim->Port());
     else if (!browser->Start(&error))
@@ -77,7 +77,7 @@ class ConsolePanelBrowserTest : public ::testing::Test {
     return lines.join(QLatin1Char(','));
   }
 
-  static inline TConsoleSimProcess* sim = nullptr;
+  static inline TSimProcess* sim = nullptr;
   static inline TConsoleLinkPcEnd* pc = nullptr;
   static inline THeadlessChromium* browser = nullptr;
   static inline QString startError;
@@ -179,11 +179,11 @@ TEST_F(ConsolePanelBrowserTest, DraggingTheFaderMovesTheTBarAndTheKnobTurnsACode
   browser->Mouse("mousePressed", x, bottom - 1);
   for (int step = 1; step <= 10; ++step) {
     browser->Mouse("mouseMoved", x, bottom - (bottom - top) * step / 10.0);
-    TConsoleSimProcess::WaitFor([] { return false; }, 20);  // one displayed frame between moves
+    TSimProcess::WaitFor([] { return false; }, 20);  // one displayed frame between moves
   }
   browser->Mouse("mouseReleased", x, top);
   ASSERT_TRUE(pc->WaitForEvents(3));
-  TConsoleSimProcess::WaitFor([] { return false; }, 200);  // the last position may follow
+  TSimProcess::WaitFor([] { return false; }, 200);  // the last position may follow
   QList<int> positions;
   for (const TIntelHexCommand& event : pc->Take()) {
     ASSERT_EQ(event.CommandType, KORVA_CMD_EVENT_TBAR);
@@ -254,8 +254,10 @@ TEST_F(ConsolePanelBrowserTest, PictureHasTheConsoleLayout) {
     const QRectF box = rect(name.toLatin1().constData());
     EXPECT_TRUE(QRectF(0, 0, kWidth, kHeight).contains(box));
     EXPECT_LE(rect("lcds").bottom(), box.top() + (name == QLatin1String("lcds") ? box.height() : 0));
-    for (const QString& other : names)
-      if (other != name) EXPECT_FALSE(box.adjusted(1, 1, -1, -1).intersects(rect(other.toLatin1().constData()))) << other.toStdString();
+    for (const QString& other : names) {
+      if (other == name) continue;
+      EXPECT_FALSE(box.adjusted(1, 1, -1, -1).intersects(rect(other.toLatin1().constData()))) << other.toStdString();
+    }
   }
   EXPECT_LT(rect("SETTINGS").bottom(), rect("PRESET").top());
   EXPECT_LT(rect("PRESET").bottom(), rect("SOURCE").top());

@@ -7,7 +7,7 @@
 #include <QStandardPaths>
 #include <unistd.h>
 
-#include "ConsoleSimProcess.h"
+#include "SimProcess.h"
 
 THeadlessChromium::THeadlessChromium() {
   QObject::connect(&fSocket, &QWebSocket::textMessageReceived, [this](const QString& text) { Receive(text); });
@@ -67,7 +67,7 @@ bool THeadlessChromium::Start(QString* error) {
   static const QRegularExpression kListening(QStringLiteral("DevTools listening on (ws://\\S+)"));
   QByteArray stderrText;
   QString endpoint;
-  TConsoleSimProcess::WaitFor(
+  TSimProcess::WaitFor(
       [&] {
         stderrText += fProcess.readAllStandardError();
         const QRegularExpressionMatch match = kListening.match(QString::fromLocal8Bit(stderrText));
@@ -80,7 +80,7 @@ bool THeadlessChromium::Start(QString* error) {
     return false;
   }
   fSocket.open(QUrl(endpoint));
-  if (!TConsoleSimProcess::WaitFor([&] { return fSocket.state() == QAbstractSocket::ConnectedState; }, 10000)) {
+  if (!TSimProcess::WaitFor([&] { return fSocket.state() == QAbstractSocket::ConnectedState; }, 10000)) {
     *error = QStringLiteral("cannot connect to %1").arg(endpoint);
     return false;
   }
@@ -101,7 +101,7 @@ QJsonObject THeadlessChromium::Command(const QString& method, const QJsonObject&
   QJsonObject message{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
   if (page && !fSession.isEmpty()) message.insert(QStringLiteral("sessionId"), fSession);
   fSocket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
-  if (!TConsoleSimProcess::WaitFor([&] { return fReplies.contains(id); }, timeoutMs))
+  if (!TSimProcess::WaitFor([&] { return fReplies.contains(id); }, timeoutMs))
     return {{QStringLiteral("error"), QStringLiteral("%1: no answer").arg(method)}};
   const QJsonObject reply = fReplies.take(id);
   if (reply.contains(QLatin1String("error"))) return {{QStringLiteral("error"), reply[QLatin1String("error")]}};
@@ -146,7 +146,7 @@ bool THeadlessChromium::WaitForTrue(const QString& expression, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
   while (!deadline.hasExpired()) {
     if (Evaluate(expression).toBool()) return true;
-    TConsoleSimProcess::WaitFor([] { return false; }, 10);
+    TSimProcess::WaitFor([] { return false; }, 10);
   }
   return Evaluate(expression).toBool();
 }
