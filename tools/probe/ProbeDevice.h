@@ -30,7 +30,7 @@ class TProbeDevice {
 
   // Applies the address and opens the connection; false when the transport could not be
   // opened (a serial port that is missing, a local UDP port in use).
-  virtual bool Open(const TProbeAddress& address) = 0;
+  virtual bool Open(const TConnectionSettings& address) = 0;
   virtual void Close() = 0;
   virtual TConnectionInfo ConnectionInfo() const = 0;
 
@@ -73,6 +73,20 @@ class TProbeDevice {
  private:
   TConnectionHandler fOnConnectionChange;
   TVariableHandler fOnVariableReceived, fOnVariableChange;
+};
+
+// The calls that both driver generations answer alike.
+template <class TDriver>
+class TProbeDriverDevice : public TProbeDevice {
+ public:
+  TConnectionInfo ConnectionInfo() const override { return fDriver->GetConnectionInfo(); }
+  int VarCount() const override { return fDriver->VarCount(); }
+  int FindVar(const QString& name) const override { return fDriver->FindVar(name); }
+
+ protected:
+  explicit TProbeDriverDevice(std::unique_ptr<TDriver> driver) : fDriver(std::move(driver)) {}
+
+  std::unique_ptr<TDriver> fDriver;
 };
 
 // The device of a family, with its driver created (not yet connected); nullptr for a

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "ConnectionSettings.h"
+
 namespace {
 
 QString Ok(const QString& text = QString()) { return text.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + text; }
@@ -118,18 +120,18 @@ bool TSimControl::ParseDeviceDefinition(const QString& definition, int ordinal, 
     return true;
   }
   if (positional.size() > 2) return fail(QStringLiteral("too many fields in \"%1\"").arg(definition));
-  const QString address = positional.value(0, QStringLiteral("127.0.0.%1").arg(std::min(ordinal + 1, 254)));
-  // Only dotted IPv4 on loopback: a simulated device must never answer for a real one.
-  static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-  settings.Address = QHostAddress(address);
-  if (!dotted.match(address).hasMatch() || settings.Address.protocol() != QAbstractSocket::IPv4Protocol ||
-      !settings.Address.isLoopback())
-    return fail(QStringLiteral("\"%1\" is not a loopback address (127.x.x.x)").arg(address));
-  if (positional.size() == 2) {
-    quint32 port = 0;
-    if (!ParseNumber(positional[1], 65535, port) || port == 0) return fail(QStringLiteral("port is 1..65535"));
-    settings.Port = static_cast<quint16>(port);
-  }
+  // The address takes the grammar of the console's own tools: TRANSPORT:IP[:PORT].
+  QString endpoint = transport + QLatin1Char(':') + positional.value(0, QStringLiteral("127.0.0.%1").arg(std::min(ordinal + 1, 254)));
+  if (positional.size() == 2) endpoint += QLatin1Char(':') + positional[1];
+  if (endpoint.contains(QLatin1Char(','))) return fail(QStringLiteral("a simulated device has no local port"));
+  TConnectionSettings connection;
+  QString parseError;
+  if (!TConnectionSettings::Parse(endpoint, connection, parseError)) return fail(parseError);
+  // Only loopback: a simulated device must never answer for a real one.
+  settings.Address = QHostAddress(connection.GetRemoteAddress());
+  if (!settings.Address.isLoopback())
+    return fail(QStringLiteral("\"%1\" is not a loopback address (127.x.x.x)").arg(connection.GetRemoteAddress()));
+  settings.Port = static_cast<quint16>(connection.GetRemotePort());
   return true;
 }
 
