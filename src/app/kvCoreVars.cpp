@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 
+#include "ConsoleOutput.h"
 #include "KeyboardDriverHard.h"
 #include "LogCommander.h"
 #include "UtilsNetwork.h"
@@ -39,7 +40,8 @@ int FloorMod(int value, int divisor) { return ((value % divisor) + divisor) % di
 TkvCoreVars* KvCoreVars() { return gCoreVars; }
 void KvSetCoreVars(TkvCoreVars* coreVars) { gCoreVars = coreVars; }
 
-TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
+TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner,
+                         const TKeyboardTransportFactory& transportFactory)
     : QObject(owner),
       fSettings(settings),
       fOnBoard(settings.OnBoard()),
@@ -51,16 +53,24 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
   fBot = std::make_unique<TkvIdleBot>();
 
   fSetup = std::make_unique<TkvSetup>();
-  fSetup->LoadFromFile(TkvSetup::FilePathIn(fDataPath));
+  QString setupProblem;
+  if (!fSetup->LoadFromFile(TkvSetup::FilePathIn(fDataPath), &setupProblem)) FileNotice(setupProblem);
 
   fUsers = std::make_unique<TkvUserList>();
   fUsers->SetDataPath(fDataPath);
+  fUsers->SetOnFileNotice([this](const QString& text) { FileNotice(text); });
   fUsers->LoadAtStart(GetAdministratorDefaultPassword());
 
   LogCommander = std::make_unique<TLogCommander>(fSetup->GetLogActivated(), fDataPath, kLogMaxHD, kLogMaxRAMUnit,
                                                  kLogMaxDumpTimeUnit);
+  // What was found broken before the log existed goes to a log file of its own now.
+  fFileLog = LogCommander->CreateLogUnit(QStringLiteral("DataFiles"), true);
+  for (const QString& text : std::as_const(fFileNotices)) KvLog(fFileLog, QStringLiteral("DataFiles"), text);
+  if (!fFileNotices.isEmpty()) fFileLog->DumpLog(QStringLiteral("Data files set aside"));
 
-  fKeyboard = std::make_unique<TKeyboardDriverHard>(nullptr, LogCommander.get());
+  fKeyboard = std::make_unique<TKeyboardDriverHard>(nullptr, LogCommander.get(),
+                                                    transportFactory ? transportFactory() : nullptr);
+  fKeyboardOutput = std::make_unique<TkvKeyboardOutput>(*fKeyboard);
   fKeyboard->SetPort(settings.ComPort());
   fKeyboard->SetCoderCount(5);
   fKeyboard->SetJoystickCount(1);
@@ -74,7 +84,9 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
 
 TkvCoreVars::~TkvCoreVars() {
   if (gCoreVars == this) gCoreVars = nullptr;
+  fKeyboardOutput.reset();
   fKeyboard.reset();
+  if (fUsers) fUsers->SetOnFileNotice({});
   fUsers.reset();
   fSetup.reset();
   fBot.reset();
@@ -82,8 +94,35 @@ TkvCoreVars::~TkvCoreVars() {
 }
 
 QString TkvCoreVars::GetAdministratorDefaultPassword() const {
-  return fSettings.ReadString(QStringLiteral("USERS"), QStringLiteral("Administrator_Password"),
-                              kDefaultAdministratorPassword);
+  const QString password = fSettings.ReadString(QStringLiteral("USERS"), QStringLiteral("Administrator_Password"),
+                                                kDefaultAdministratorPassword);
+  if (!password.isEmpty()) return password;
+  // An administrator without a password would open every account to anyone.
+  qWarning("Settings: [USERS] Administrator_Password is empty, refused; the built-in default is used");
+  return kDefaultAdministratorPassword;
+}
+
+void TkvCoreVars::FileNotice(const QString& text) {
+  fFileNotices << text;
+  if (fFileLog) {
+    KvLog(fFileLog, QStringLiteral("DataFiles"), text);
+    fFileLog->DumpLog(QStringLiteral("Data file set aside"));
+  }
+  // Once the pages exist, a problem found later (a user's show list) is shown at once.
+  if (fDialogs && fFileLog) {
+    const QString unshown = TakeUnshownFileNotices();
+    if (!unshown.isEmpty()) ShowMessage(unshown, amtWarning, amcOk);
+  }
+}
+
+QString TkvCoreVars::TakeUnshownFileNotices() {
+  const QStringList unshown = fFileNotices.mid(fFileNoticesShown);
+  fFileNoticesShown = int(fFileNotices.size());
+  return unshown.join(QStringLiteral("\r\n"));
+}
+
+IkvConsoleOutput* TkvCoreVars::GetConsoleOutput() const {
+  return fConsoleOutput ? fConsoleOutput : fKeyboardOutput.get();
 }
 
 TkvUser* TkvCoreVars::GetCurrentUser() const { return fUsers ? fUsers->GetCurrent() : nullptr; }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
+#include <utility>
 
 #include "LogUnit.h"
 
@@ -63,6 +64,7 @@ void TComPort2::Open() {
     throw EComError("TCOMPORT : cannot open " + fPortID + "\r\n" + reason);
   }
   fRxBuf.clear();
+  fReceived.clear();
   fDiscardingLine = false;
   ApplyLineSettings();
   fOpen = true;
@@ -77,6 +79,7 @@ void TComPort2::Close() {
   fSerial->close();
   fSerial->clearError();
   fRxBuf.clear();
+  fReceived.clear();
   fDiscardingLine = false;
   if (fOnPortClose) fOnPortClose(this);
 }
@@ -92,6 +95,7 @@ void TComPort2::ClearComm() {
   if (!fOpen) return;
   fSerial->clear(QSerialPort::AllDirections);
   fRxBuf.clear();
+  fReceived.clear();
   fDiscardingLine = false;
   fExpectLineErrors = true;
   const bool dtr = fSerial->setDataTerminalReady(false);
@@ -158,7 +162,22 @@ void TComPort2::ApplyLineSettings() {
 }
 
 void TComPort2::ReceiveNotify() {
-  const QByteArray data = fSerial->readAll();
+  // Read and return: Qt does not report new bytes again while this slot runs.
+  fReceived.append(fSerial->readAll());
+  if (fReceived.size() > kMaxPendingReceive) {
+    KvLog(fLogger, "ComPort", QString("Dropped %1 received bytes on %2, not handled in time")
+                                  .arg(fReceived.size() - kMaxPendingReceive)
+                                  .arg(fPortID));
+    fReceived = fReceived.right(kMaxPendingReceive);
+  }
+  if (fDeliveryPosted || fReceived.isEmpty()) return;
+  fDeliveryPosted = true;
+  QMetaObject::invokeMethod(this, &TComPort2::DeliverReceived, Qt::QueuedConnection);
+}
+
+void TComPort2::DeliverReceived() {
+  fDeliveryPosted = false;
+  const QByteArray data = std::exchange(fReceived, QByteArray());
   if (!fOpen || !fReceiveCallBack || data.isEmpty()) return;
   if (fReceiveMode == rmRAW) {
     fReceiveCallBack(data);
