@@ -10,6 +10,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "kvEvent.h"
+
 class TLogUnit;
 
 enum TParity { ptNONE = 0, ptODD = 1, ptEVEN = 2, ptMARK = 3, ptSPACE = 4 };
@@ -78,9 +80,9 @@ class TComPort2 : public QObject {
   QByteArray GetTerminatorBytes() const { return FTerminator; }
 
   void SetReceiveCallBack(TReceiveCallBack callBack) { FReceiveCallBack = std::move(callBack); }
-  void SetOnPortOpen(TNotifyEvent handler) { FOnPortOpen = std::move(handler); }
-  void SetOnPortClose(TNotifyEvent handler) { FOnPortClose = std::move(handler); }
-  void SetOnError(TNotifyEvent handler) { FOnError = std::move(handler); }
+  void SetOnPortOpen(TNotifyEvent handler) { KvSetHandler(FOnPortOpen, std::move(handler), Q_FUNC_INFO); }
+  void SetOnPortClose(TNotifyEvent handler) { KvSetHandler(FOnPortClose, std::move(handler), Q_FUNC_INFO); }
+  void SetOnError(TNotifyEvent handler) { KvSetHandler(FOnError, std::move(handler), Q_FUNC_INFO); }
   // Optional log unit of the owner, for line failures (may be null).
   void SetLogger(TLogUnit* logger) { fLogger = logger; }
 

@@ -18,6 +18,7 @@
 #include "Tern2Consts.h"  // TDeviceWaiting, shared by the three families
 #include "TernComDriver.h"
 #include "TernConsts.h"
+#include "kvEvent.h"
 
 class TLogCommander;
 
@@ -105,10 +106,10 @@ class TTernDevice : public QObject {
 
   // --- events (the sender is the driver) ---------------------------------------------------
 
-  void SetOnDeviceBeforeVarChange(TBeforeVarChangeEvent handler) { fOnDeviceBeforeVarChange = std::move(handler); }
-  void SetOnDeviceAfterVarChange(TVarEvent handler) { fOnDeviceAfterVarChange = std::move(handler); }
-  void SetOnDeviceVarReceived(TVarEvent handler) { fOnDeviceVarReceived = std::move(handler); }
-  void SetOnDeviceConnectionChange(TNotifyEvent handler) { fOnDeviceConnectionChange = std::move(handler); }
+  void SetOnDeviceBeforeVarChange(TBeforeVarChangeEvent handler) { KvSetHandler(fOnDeviceBeforeVarChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnDeviceAfterVarChange(TVarEvent handler) { KvSetHandler(fOnDeviceAfterVarChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnDeviceVarReceived(TVarEvent handler) { KvSetHandler(fOnDeviceVarReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnDeviceConnectionChange(TNotifyEvent handler) { KvSetHandler(fOnDeviceConnectionChange, std::move(handler), Q_FUNC_INFO); }
 
  private:
   void OnDriverBeforeVarChange(TComDriver* sender, int varIndex, quint16 value);
