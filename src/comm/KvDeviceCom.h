@@ -83,6 +83,8 @@ class TDeviceComDriver : public QObject {
   void SetOnIPRemotePortChange(TNotifyEvent handler) { KvSetHandler(fOnIPRemotePortChange, std::move(handler), Q_FUNC_INFO); }
   // A TCP failure: refused or reset connection, orderly close by the device, failed write.
   void SetOnConnectionError(TNotifyEvent handler) { KvSetHandler(fOnConnectionError, std::move(handler), Q_FUNC_INFO); }
+  // A TCP connection came up.
+  void SetOnConnected(TNotifyEvent handler) { KvSetHandler(fOnConnected, std::move(handler), Q_FUNC_INFO); }
   void SetOnCommandReceived(TCommandReceivedEvent handler) { KvSetHandler(fOnCommandReceived, std::move(handler), Q_FUNC_INFO); }
   void SetOnDebugReceived(TDebugReceivedEvent handler) { KvSetHandler(fOnDebugReceived, std::move(handler), Q_FUNC_INFO); }
 
@@ -97,7 +99,7 @@ class TDeviceComDriver : public QObject {
   TLogUnit* fLogUnit = nullptr;
 
   TNotifyEvent fConTypeChange, fConModeChange, fOnIPLocalPortChange, fOnIPRemoteAddressChange, fOnIPRemotePortChange,
-      fOnConnectionError;
+      fOnConnectionError, fOnConnected;
   TCommandReceivedEvent fOnCommandReceived;
   TDebugReceivedEvent fOnDebugReceived;
 };

@@ -26,7 +26,6 @@
 #include "IntegerList.h"
 #include "KvDeviceType.h"
 #include "kvEvent.h"
-#include "Tern2Consts.h"  // TDeviceWaiting, shared by the three families
 
 class QObject;
 

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "ConsoleSim.h"
+#include "SimProcess.h"
 #include "FormCreation.h"
 #include "KeyboardDriverHard.h"
 #include "LogOn.h"
@@ -18,6 +18,7 @@
 #include "kvFakeSystem.h"
 #include "kvFrmMenu.h"
 #include "kvListBox.h"
+#include "kvMsgBox.h"
 #include "kvProgramSettings.h"
 #include "kvUser.h"
 
@@ -26,7 +27,7 @@ namespace {
 class HomePageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(fSim.Port().isEmpty()) << "korva-sim console did not start";
+    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
     KorvaSetClosing(false);
     fNetwork.LocalIP = QStringLiteral("10.1.1.1");
     const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() + "\n[COM]\nPort=" +
@@ -39,7 +40,7 @@ class HomePageTest : public ::testing::Test {
     KorvaSetClosing(false);
   }
 
-  TConsoleSim fSim;
+  TSimProcess fSim;
   QTemporaryDir fData;
   TkvFakeNetwork fNetwork;
   TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
@@ -77,8 +78,8 @@ TEST_F(HomePageTest, StartUpLogOnAndTheConsoleClock) {
   const auto eventually = [&](const QString& command, const QString& key, const QString& expected) {
     QString line;
     const bool seen = WaitUntil([&] {
-      line = fSim.Answer(command);
-      return TConsoleSim::Field(line, key) == expected;
+      line = fSim.Command(command);
+      return TSimProcess::Field(line, key) == expected;
     }, 10000);
     EXPECT_TRUE(seen) << command.toStdString() << ": " << line.toStdString();
   };
@@ -100,17 +101,49 @@ TEST_F(HomePageTest, StartUpLogOnAndTheConsoleClock) {
   const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
   QString first;
   ASSERT_TRUE(WaitUntil([&] {
-    const QString lcd = fSim.Answer(QStringLiteral("lcd 0"));
-    first = TConsoleSim::Field(lcd, QStringLiteral("text"));
-    return clock.match(first).hasMatch() && TConsoleSim::Field(lcd, QStringLiteral("cursor")) == QStringLiteral("42,0");
+    const QString lcd = fSim.Command(QStringLiteral("lcd 0"));
+    first = TSimProcess::Field(lcd, QStringLiteral("text"));
+    return clock.match(first).hasMatch() && TSimProcess::Field(lcd, QStringLiteral("cursor")) == QStringLiteral("42,0");
   }, 5000)) << first.toStdString();
   QString next;
   EXPECT_TRUE(WaitUntil([&] {
-    next = TConsoleSim::Field(fSim.Answer(QStringLiteral("lcd 0")), QStringLiteral("text"));
+    next = TSimProcess::Field(fSim.Command(QStringLiteral("lcd 0")), QStringLiteral("text"));
     return clock.match(next).hasMatch() && next != first;
   }, 2500)) << "the clock did not move: " << next.toStdString();
   std::printf("[ measure ] start-up with the console: %lld ms (of which %d ms are the console reset's fixed waits)\n",
               static_cast<long long>(initMs), TKeyboardDriverHard::kResetPulseMs + TKeyboardDriverHard::kResetSettleMs);
+}
+
+// A console key that opens a message box: the box's loop runs inside the handling of
+// that key, and the link must go on reading, acknowledging and delivering keys, so that
+// the console's own Enter closes the box again.
+TEST_F(HomePageTest, AConsoleKeyOpensABoxAndTheConsoleKeysStillReachIt) {
+  TKorvaForms forms(fSettings);
+  TkvCoreVars* coreVars = forms.Main()->GetDispatch()->GetCoreVars();
+  QString boxCaption;
+  bool tapped = false;
+  TUiScript script({
+      {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
+       [&] {
+         // Nobody selected: Enter on the console asks for a user.
+         tapped = fSim.Answer(QStringLiteral("tap kkSettingsEnter")).startsWith(QLatin1String("ok"));
+       }},
+      {[] { return VisiblePage<TkvMsgBox>() != nullptr; },
+       [&] {
+         boxCaption = VisiblePage<TkvMsgBox>()->GetCaption();
+         // Inside the box's loop: key lights keep being acknowledged, keys keep arriving.
+         fSim.Answer(QStringLiteral("tap kkSettingsEnter"));
+       }},
+  });
+  forms.StartUp();
+  ASSERT_TRUE(coreVars->GetKeyboard()->GetInitialized());
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 15000)) << "steps done: " << script.StepsDone();
+  EXPECT_TRUE(tapped);
+  EXPECT_EQ(boxCaption, QStringLiteral("Please select a user."));
+  EXPECT_TRUE(WaitUntil([] { return VisiblePage<TkvMsgBox>() == nullptr; }, 5000)) << "the console's Enter was lost";
+  EXPECT_NE(VisiblePage<TLogOn>(), nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return coreVars->GetKeyboard()->GetQueueCount() == 0; }, 5000))
+      << "the console's acknowledgements were not read";
 }
 
 }  // namespace
