@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "PavoMultiDriver.h"
-#include "Tern2MultiDriver.h"
-#include "TernMultiDriver.h"
+#include "MultiDriverFamilies.h"
 #include "kvXml.h"
 
 using ::testing::ElementsAre;
@@ -51,8 +49,7 @@ class DevicesFileTest : public ::testing::Test {
   QTemporaryDir fDir;
 };
 
-using Families = ::testing::Types<TTern2MultiDriver, TTernMultiDriver, TPavoMultiDriver>;
-TYPED_TEST_SUITE(DevicesFileTest, Families);
+TYPED_TEST_SUITE(DevicesFileTest, TMultiDriverFamilies, TMultiDriverFamilyName);
 
 TYPED_TEST(DevicesFileTest, SavedLayoutAndRoundTrip) {
   TypeParam group;
