@@ -79,7 +79,10 @@ int main(int argc, char* argv[]) {
 
   std::sort(ms.begin(), ms.end());
   const double p99 = Percentile(ms, 0.99);
-  std::printf("matrix switch, Extron over loopback, %d switches: median %.3f ms, p99 %.3f ms, max %.3f ms (target p99 < 5 ms: %s)\n",
-              count, Percentile(ms, 0.5), p99, ms.back(), p99 < 5.0 ? "met" : "NOT met");
+  const auto over5 = std::count_if(ms.begin(), ms.end(), [](double t) { return t >= 5.0; });
+  std::printf("matrix switch, Extron over loopback, %d switches: median %.3f ms, p90 %.3f ms, p99 %.3f ms, max %.3f ms, "
+              "%ld at 5 ms or more (target p99 < 5 ms: %s)\n",
+              count, Percentile(ms, 0.5), Percentile(ms, 0.9), p99, ms.back(), static_cast<long>(over5),
+              p99 < 5.0 ? "met" : "NOT met");
   return p99 < 5.0 ? 0 : 1;
 }
