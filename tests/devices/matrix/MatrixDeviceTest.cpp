@@ -5,7 +5,7 @@
 #include <ostream>
 
 #include "AltinexMatrix.h"
-#include "CommTestPeers.h"
+#include "CommTestSupport.h"
 #include "MatrixMultiDriver.h"
 #include "TernMatrix.h"
 
@@ -58,7 +58,7 @@ class MatrixPeer {
   }
 
   TkvScopedFakeClock clock{100000};
-  TTcpDevice device;
+  TLoopbackTcpPeer device;
   std::unique_ptr<TMatrixDevice> matrix;
   std::vector<TConnectionInfo> infos;
 };
@@ -165,7 +165,7 @@ TEST(TernMatrix, InitialStateHalvesLeaveAtLeast100msApartOnEveryReady) {
 
 TEST(TernMatrix, RemovedDuringThePauseSendsNothingMore) {
   TkvScopedFakeClock clock(100000);
-  TTcpDevice device;
+  TLoopbackTcpPeer device;
   TMatrixMultiDriver routers;
   routers.AddMatrix("t", BrellinCo_Tern, 1, "127.0.0.1", device.Port());
   ASSERT_TRUE(device.WaitConnections(1));
@@ -234,7 +234,7 @@ TEST_F(AltinexBuffer, SixteenWaitAndTheOldestGoes) {
 // On the real clock: a router that never answers still gets both switches of a take, the
 // second one 50 ms after the first.
 TEST(AltinexTimer, SilentRouterGetsTheNextCommandAfter50ms) {
-  TTcpDevice device;
+  TLoopbackTcpPeer device;
   TAltinexMatrix altinex("a", Altinex_Max_44, 1, "127.0.0.1", device.Port());
   ASSERT_TRUE(altinex.GetDriver()->Open());
   ASSERT_TRUE(device.WaitConnections(1));

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <ostream>
 
-#include "CommTestPeers.h"
+#include "CommTestSupport.h"
 #include "MatrixMultiDriver.h"
 
 namespace {
@@ -184,7 +184,7 @@ TEST(MatrixList, CurrentItemLookUpsInfoAndRemoval) {
 }
 
 TEST(MatrixList, SwitchSourceRoutesThroughTheRouterWithTheIdAndGivesItsTime) {
-  TTcpDevice tern, extron;
+  TLoopbackTcpPeer tern, extron;
   TMatrixMultiDriver routers;
   routers.AddMatrix("T", BrellinCo_Tern, 2, "127.0.0.1", tern.Port());
   routers.AddMatrix("E", Extron_Matrix_Switcher_1616, 3, "127.0.0.1", extron.Port());

@@ -11,6 +11,7 @@
 #include "MatrixMultiDriver.h"
 #include "SimProcess.h"
 #include "TernMatrix.h"
+#include "TestSupport.h"
 #include "kvClock.h"
 
 namespace {
@@ -35,7 +36,7 @@ class MatrixAgainstSim : public ::testing::TestWithParam<TVendorCase> {
  protected:
   void SetUp() override {
     address = UniqueLoopbackAddress();
-    ASSERT_TRUE(sim.Start({"--device", QStringLiteral("matrix:tcp:%1:10500:model=%2:name=r")
+    ASSERT_TRUE(sim.StartDevices({"--device", QStringLiteral("matrix:tcp:%1:10500:model=%2:name=r")
                                            .arg(address, MatrixMemberName(GetParam().model))}))
         << sim.Error().toStdString();
     matrix = CreateMatrixDevice("r", GetParam().model, 1, address, 10500);
@@ -49,13 +50,13 @@ class MatrixAgainstSim : public ::testing::TestWithParam<TVendorCase> {
   }
   bool WaitOpen() {
     return WaitUntil([&] { return matrix->GetDriver()->GetOpened() && matrix->GetDriver()->GetSupervisorRunning(); }) &&
-           WaitUntil([&] { return sim.Control("state r").contains(" peers=1 "); });
+           WaitUntil([&] { return sim.Command("state r").contains(" peers=1 "); });
   }
   // The simulator's record once it holds Expected (escaped), then cleared.
   QString ReceivedBySim(const QString& expected) {
     const QString line = expected.isEmpty() ? QStringLiteral("ok") : "ok " + expected;
-    WaitUntil([&] { return sim.Control("received r") == line; }, expected.isEmpty() ? 200 : 3000);
-    const QString record = sim.Control("received r clear");
+    WaitUntil([&] { return sim.Command("received r") == line; }, expected.isEmpty() ? 200 : 3000);
+    const QString record = sim.Command("received r clear");
     return record.startsWith("ok ") ? record.mid(3) : record == "ok" ? QString() : record;
   }
   // The Tern series sends the rest of its initial state 100 ms after the first half.
@@ -88,7 +89,7 @@ TEST_P(MatrixAgainstSim, PingReadyInitialStateRouteAndReconnection) {
   EXPECT_EQ(ReceivedBySim(Escaped(c.initialState)), Escaped(c.initialState));
 
   // While the router talks it is not pinged; once quiet for more than a second it is.
-  ASSERT_TRUE(sim.Control("send r news\\r\\n").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("send r news\\r\\n").startsWith("ok"));
   WaitUntil([] { return false; }, 100);  // the driver reads it
   Step(1000);
   EXPECT_EQ(ReceivedBySim(""), "");
@@ -97,13 +98,13 @@ TEST_P(MatrixAgainstSim, PingReadyInitialStateRouteAndReconnection) {
 
   ASSERT_TRUE(matrix->SetInputToOutput(c.link));
   EXPECT_EQ(ReceivedBySim(Escaped(c.route)), Escaped(c.route));
-  EXPECT_TRUE(sim.Control(c.crosspointQuery).contains(c.crosspointAnswer)) << sim.Control(c.crosspointQuery).toStdString();
+  EXPECT_TRUE(sim.Command(c.crosspointQuery).contains(c.crosspointAnswer)) << sim.Command(c.crosspointQuery).toStdString();
 
   // A reset connection: reopened 10 s later, ready again, the initial state again.
-  ASSERT_EQ(sim.Control("reset r"), "ok r reset 1");
+  ASSERT_EQ(sim.Command("reset r"), "ok r reset 1");
   ASSERT_TRUE(WaitUntil([&] { return matrix->GetDriver()->GetConnectionInfo() == ciClosed; }));
   Step(9999);
-  EXPECT_FALSE(WaitUntil([&] { return sim.Control("state r").contains(" peers=1 "); }, 300));
+  EXPECT_FALSE(WaitUntil([&] { return sim.Command("state r").contains(" peers=1 "); }, 300));
   Step(1);
   ASSERT_TRUE(WaitOpen());
   for (int cycle = 0; cycle < 3; ++cycle) Step(1001);

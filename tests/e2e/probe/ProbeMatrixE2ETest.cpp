@@ -26,7 +26,7 @@ TEST_P(ProbeMatrix, RoutesOnceReadyAndExitsZero) {
   const TProbeVendorCase& c = GetParam();
   const QString address = ProbeLoopbackAddress();
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--device", QStringLiteral("matrix:tcp:%1:10510:model=%2:id=3:name=r").arg(address, c.model)}))
+  ASSERT_TRUE(sim.StartDevices({"--device", QStringLiteral("matrix:tcp:%1:10510:model=%2:id=3:name=r").arg(address, c.model)}))
       << sim.Error().toStdString();
   const TProbeRun run = RunProbe({"matrix", "tcp:" + address + ":10510", "--model", c.model, "--id", "3", "--route",
                                   c.route, "--wait", "8", "--watch", "0.3"});
@@ -36,7 +36,7 @@ TEST_P(ProbeMatrix, RoutesOnceReadyAndExitsZero) {
   EXPECT_TRUE(run.out.contains("sent " + c.sent)) << run.out.join("\n").toStdString();
   EXPECT_GT(run.out.indexOf("sent " + c.sent), run.out.indexOf("state ciReady"));
   EXPECT_TRUE(run.out.filter("received ").size() >= 1) << "the simulator answers the ping";
-  EXPECT_TRUE(sim.Control("received r").contains(c.simRecord)) << sim.Control("received r").toStdString();
+  EXPECT_TRUE(sim.Command("received r").contains(c.simRecord)) << sim.Command("received r").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ProbeMatrixErrors, BadArgumentsSendNothingAndNoRouterIsExitOne) {
   const QString address = ProbeLoopbackAddress();
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--device", QStringLiteral("matrix:tcp:%1:10510:model=5:name=r").arg(address)}))
+  ASSERT_TRUE(sim.StartDevices({"--device", QStringLiteral("matrix:tcp:%1:10510:model=5:name=r").arg(address)}))
       << sim.Error().toStdString();
   const QString tcp = "tcp:" + address + ":10510";
   const QStringList bad[] = {
@@ -75,8 +75,8 @@ TEST(ProbeMatrixErrors, BadArgumentsSendNothingAndNoRouterIsExitOne) {
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains("usage: korva-probe matrix"));
   }
-  EXPECT_EQ(sim.Control("received r"), "ok") << "nothing reached the simulator";
-  EXPECT_TRUE(sim.Control("state r").contains(" rx=0 "));
+  EXPECT_EQ(sim.Command("received r"), "ok") << "nothing reached the simulator";
+  EXPECT_TRUE(sim.Command("state r").contains(" rx=0 "));
 
   const TProbeRun none = RunProbe({"matrix", "tcp:" + ProbeLoopbackAddress() + ":10510", "--model", "5", "--route",
                                    "1:1", "--wait", "1"});
