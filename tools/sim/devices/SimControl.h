@@ -38,6 +38,7 @@ class TSimControl : public QObject {
   void QuitRequested();
 
  private:
+  static bool ParseRouterDefinition(const QStringList& parts, int ordinal, TSimUnitSettings& settings, QString* error);
   QString Add(const QString& definition);
   QString Remove(const QStringList& words);
   QString Get(TSimUnit& unit, const QStringList& words);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "SimDevice.h"
+#include "SimRouter.h"
 #include "SimTransport.h"
 
 struct TSimUnitSettings {
@@ -20,6 +21,10 @@ struct TSimUnitSettings {
   QString LinkPath;  // pseudo-terminal only
   bool Echo = true;
   bool Silent = false;
+  // A matrix router of that model (TMatrixSupported) and id; -1 for a switcher. The Tern-
+  // series router is a Tern unit and keeps -1.
+  int RouterModel = -1;
+  int RouterId = 1;
 };
 
 class TSimUnit : public QObject {
@@ -31,6 +36,8 @@ class TSimUnit : public QObject {
 
   const QString& Name() const { return fSettings.Name; }
   TSimDevice& Device() { return fDevice; }
+  // The router this unit plays; nullptr for a switcher.
+  TSimRouter* Router() const { return fRouter.get(); }
   const TSimDevice& Device() const { return fDevice; }
   TSimTransport& Transport() { return *fTransport; }
 
@@ -70,6 +77,7 @@ class TSimUnit : public QObject {
 
   TSimUnitSettings fSettings;
   TSimDevice fDevice;
+  std::unique_ptr<TSimRouter> fRouter;
   std::unique_ptr<TSimTransport> fTransport;
   bool fSilent;
   QByteArray fReceived;
