@@ -34,3 +34,12 @@ function(korva_update_third_number out build)
   endforeach()
   message(FATAL_ERROR "No third version number for build ${build}.")
 endfunction()
+
+# The updater's build number (its fourth version number) and the third one derived
+# from it.
+set(KORVA_BUILD_NUMBER ${PROJECT_VERSION_TWEAK} CACHE STRING "Build number of the updater (not divisible by 251)")
+if(KORVA_BUILD_NUMBER STREQUAL "")
+  set(KORVA_BUILD_NUMBER 1)
+endif()
+korva_update_third_number(KORVA_SETUP_V3 ${KORVA_BUILD_NUMBER})
+set(KORVA_SETUP_V4 ${KORVA_BUILD_NUMBER})
