@@ -289,9 +289,13 @@ bool TkvUpdater::CleanUp() {
 bool TkvUpdater::WriteStartupEntries() {
   for (const QString& key : {kRunKey, kRunOnceKey})
     for (const QString& name : {QStringLiteral("Korva"), QStringLiteral("KorvaUpdater")}) fRegistry.DeleteValue(key, name);
-  const bool ok = fRegistry.WriteString(kRunKey, QStringLiteral("Korva"), InstallPath(kApplicationName)) &&
-                  fRegistry.WriteBool(kAppliedUpdatesKey, kUpdateIdentifier, true);
-  return ok || Fail(QStringLiteral("The start-up entry could not be written."));
+  if (fRegistry.WriteString(kRunKey, QStringLiteral("Korva"), InstallPath(kApplicationName)) &&
+      fRegistry.WriteBool(kAppliedUpdatesKey, kUpdateIdentifier, true))
+    return true;
+  // Half a record would claim an update that was not finished.
+  fRegistry.DeleteValue(kRunKey, QStringLiteral("Korva"));
+  fRegistry.DeleteValue(kAppliedUpdatesKey, kUpdateIdentifier);
+  return Fail(QStringLiteral("The start-up entry could not be written."));
 }
 
 void TkvUpdater::Restart() {
