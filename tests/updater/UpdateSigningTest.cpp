@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "VersionedProgram.h"
 #include "kvUpdateCheck.h"
+#include "kvVersion.h"
 
 namespace {
 
@@ -127,6 +128,20 @@ TEST_F(TSignedFixture, SecretFileMustBePrivateAndIsNeverShown) {
     EXPECT_FALSE(run.Output.contains(ReadFile(secret).trimmed()));
   }
   EXPECT_EQ(RunSign({"sign", fSecret}).ExitCode, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The built updater is recognised by the update page.
+TEST(UpdateVersion, TheBuiltUpdaterPassesTheTest) {
+  const QString setup = BuildDir() + "/src/updater/setup";
+  quint16 v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+  ASSERT_TRUE(GetApplicationVersion(setup, v1, v2, v3, v4));
+  EXPECT_EQ(v3, KORVA_SETUP_V3);
+  EXPECT_EQ(v4, KORVA_SETUP_V4);
+  EXPECT_TRUE(FileIsAnKorvaUpdate(setup));
 }
 
 }  // namespace
