@@ -3,12 +3,15 @@
 // device's values.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QTcpSocket>
 
 #include "SimCommandReader.h"
 #include "SimControl.h"
 #include "SimDevice.h"
 #include "SimFamilyDrivers.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -259,6 +262,29 @@ TEST(SimControl, EveryLineGetsOneAnswer) {
   EXPECT_EQ(control.Execute("get t DEV"), "ok 72");
   EXPECT_EQ(control.Execute("remove t"), "ok removed t");
   EXPECT_EQ(control.Execute("list"), "ok");
+}
+
+// Each unit records what reached it, whatever its family and even when silent, so a test can
+// check the exact bytes; the record is bounded and keeps the newest bytes.
+TEST(SimControl, ReceivedRecordsTheBytesOfEveryPeer) {
+  TSimControl control;
+  const QString address = QStringLiteral("127.0.%1.9").arg(10 + QCoreApplication::applicationPid() % 240);
+  ASSERT_TRUE(control.Execute(QStringLiteral("add tern:tcp:%1:10577:name=t:silent=on").arg(address)).startsWith("ok added"));
+  EXPECT_EQ(control.Execute("received t"), "ok") << "nothing yet";
+  QTcpSocket peer;
+  peer.connectToHost(QHostAddress(address), 10577);
+  ASSERT_TRUE(peer.waitForConnected(3000));
+  peer.write(QByteArray("3CN\r\n\0\xff\\", 8));
+  ASSERT_TRUE(WaitUntil([&] { return control.Execute("received t") != "ok"; }));
+  EXPECT_EQ(control.Execute("received t clear"), "ok 3CN\\r\\n\\x00\\xff\\\\");
+  EXPECT_EQ(control.Execute("received t"), "ok") << "cleared";
+
+  const QByteArray flood = QByteArray(TSimUnit::kMaxRecordedBytes, 'a') + "TAIL";
+  peer.write(flood);
+  ASSERT_TRUE(WaitUntil([&] { return control.Execute("state t").contains(" dropped=4"); }));
+  EXPECT_EQ(control.Unit("t")->Received(), flood.right(TSimUnit::kMaxRecordedBytes));
+  EXPECT_TRUE(control.Execute("received t now").startsWith("error"));
+  EXPECT_TRUE(control.Execute("help").contains(" received "));
 }
 
 TEST(SimControl, EscapesRoundTrip) {

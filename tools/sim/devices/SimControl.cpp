@@ -58,6 +58,8 @@ QString TSimControl::HelpText() {
       "  readback NAME          send the whole read-back unasked\n"
       "  send NAME TEXT         raw bytes; escapes \\r \\n \\t \\\\ \\0 \\xNN\n"
       "  junk NAME [TEXT]       a line no variable answers to\n"
+      "  received NAME [clear]  the bytes the device received, oldest first, escaped \\r \\n \\xNN;\n"
+      "                         clear empties the record after answering (it keeps the newest 65536)\n"
       "  flood NAME BYTES       unterminated bytes (at most 1048576)");
 }
 
@@ -147,7 +149,7 @@ QString TSimControl::Execute(const QString& rawLine) {
 
   if (command == QLatin1String("help"))
     return Ok(QStringLiteral("commands: add remove list state get set model silent echo close reset listen reboot "
-                             "readback send junk flood quit (korva-sim devices --help explains them)"));
+                             "readback send junk flood received quit (korva-sim devices --help explains them)"));
   if (command == QLatin1String("quit") || command == QLatin1String("exit")) {
     emit QuitRequested();
     return Ok(QStringLiteral("bye"));
@@ -164,7 +166,7 @@ QString TSimControl::Execute(const QString& rawLine) {
   if (command == QLatin1String("remove")) return Remove(words);
 
   static const QStringList kDeviceCommands = {"state", "get",   "set",    "model",  "silent",   "echo", "close",
-                                               "reset", "listen", "reboot", "readback", "send",  "junk", "flood"};
+                                               "reset", "listen", "reboot", "readback", "send",  "junk", "flood", "received"};
   if (!kDeviceCommands.contains(command)) return Error(QStringLiteral("unknown command \"%1\" (help lists them)").arg(words[0]));
   if (words.size() < 2) return Error(QStringLiteral("%1 needs a device name").arg(command));
   TSimUnit* unit = Unit(words[1]);
@@ -172,6 +174,7 @@ QString TSimControl::Execute(const QString& rawLine) {
 
   if (command == QLatin1String("state")) return Ok(unit->StateLine());
   if (command == QLatin1String("get")) return Get(*unit, words);
+  if (command == QLatin1String("received")) return Received(*unit, words);
   if (command == QLatin1String("set")) return Set(*unit, words);
   if (command == QLatin1String("model") || command == QLatin1String("silent") || command == QLatin1String("echo"))
     return Switch(*unit, command, words);
@@ -341,6 +344,14 @@ QString TSimControl::Send(TSimUnit& unit, const QString& command, const QString&
   }
   unit.SendOwn(bytes);
   return Ok(QStringLiteral("%1 sent %2 bytes").arg(unit.Name()).arg(bytes.size()));
+}
+
+QString TSimControl::Received(TSimUnit& unit, const QStringList& words) {
+  const bool clear = words.size() == 3 && words[2].compare(QLatin1String("clear"), Qt::CaseInsensitive) == 0;
+  if (words.size() > 3 || (words.size() == 3 && !clear)) return Error(QStringLiteral("received NAME [clear]"));
+  const QString text = EscapeBytes(unit.Received(), static_cast<int>(TSimUnit::kMaxRecordedBytes));
+  if (clear) unit.ClearReceived();
+  return Ok(text);
 }
 
 void TSimControl::LogTraffic(const QString& unit, bool received, const QByteArray& bytes) const {

@@ -41,6 +41,7 @@ class TSimControl : public QObject {
   QString Add(const QString& definition);
   QString Remove(const QStringList& words);
   QString Get(TSimUnit& unit, const QStringList& words);
+  QString Received(TSimUnit& unit, const QStringList& words);
   QString Set(TSimUnit& unit, const QStringList& words);
   QString Switch(TSimUnit& unit, const QString& what, const QStringList& words);
   QString Send(TSimUnit& unit, const QString& command, const QString& rest);

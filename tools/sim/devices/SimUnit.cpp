@@ -24,10 +24,25 @@ TSimUnit::TSimUnit(const TSimUnitSettings& settings)
 bool TSimUnit::Start(QString* error) { return fTransport->Start(error); }
 
 QByteArray TSimUnit::Receive(TSimCommandReader& reader, QByteArrayView bytes) {
+  Record(bytes);
   if (fSilent) return {};
   QByteArray answer;
   for (const TSimCommand& command : reader.Feed(bytes)) answer += fDevice.Execute(command);
   return answer;
+}
+
+void TSimUnit::Record(QByteArrayView bytes) {
+  if (bytes.size() >= kMaxRecordedBytes) {
+    fReceivedDropped += fReceived.size() + bytes.size() - kMaxRecordedBytes;
+    fReceived = bytes.last(kMaxRecordedBytes).toByteArray();
+    return;
+  }
+  const qsizetype excess = fReceived.size() + bytes.size() - kMaxRecordedBytes;
+  if (excess > 0) {
+    fReceived.remove(0, excess);
+    fReceivedDropped += excess;
+  }
+  fReceived.append(bytes);
 }
 
 void TSimUnit::Reboot() {
@@ -43,7 +58,7 @@ QString TSimUnit::StateLine() const {
   auto onOff = [](bool value) { return value ? QStringLiteral("on") : QStringLiteral("off"); };
   const TSimDevice::TCounters& c = fDevice.Counters();
   return QStringLiteral("%1 %2 model=%3 %4 peers=%5 silent=%6 echo=%7 rx=%8 tx=%9 skipped=%10 sets=%11 queries=%12 "
-                        "refused=%13 readbacks=%14")
+                        "refused=%13 readbacks=%14 recorded=%15 dropped=%16")
       .arg(Name(), fDevice.Protocol().FamilyName())
       .arg(fDevice.ModelCode())
       .arg(fTransport->Where())
@@ -55,5 +70,7 @@ QString TSimUnit::StateLine() const {
       .arg(c.Sets)
       .arg(c.Queries)
       .arg(c.Refused)
-      .arg(c.ReadBacks);
+      .arg(c.ReadBacks)
+      .arg(fReceived.size())
+      .arg(fReceivedDropped);
 }

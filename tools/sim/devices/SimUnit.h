@@ -44,6 +44,17 @@ class TSimUnit : public QObject {
   // Values back to defaults and connections dropped, as after a power cycle.
   void Reboot();
 
+  // Every byte the device received from any peer, oldest first, silent or not, so that a
+  // test can check exactly what reached each unit. The record keeps the newest
+  // kMaxRecordedBytes; older bytes are dropped and counted.
+  static constexpr qsizetype kMaxRecordedBytes = 64 * 1024;
+  const QByteArray& Received() const { return fReceived; }
+  qint64 ReceivedDropped() const { return fReceivedDropped; }
+  void ClearReceived() {
+    fReceived.clear();
+    fReceivedDropped = 0;
+  }
+
   // "d1 tern2 model=71 tcp 127.0.0.2:10500 peers=1 silent=off echo=on rx=.. tx=.. ..."
   QString StateLine() const;
   // "d1 tern2 tcp 127.0.0.2:10500"
@@ -55,9 +66,12 @@ class TSimUnit : public QObject {
 
  private:
   QByteArray Receive(TSimCommandReader& reader, QByteArrayView bytes);
+  void Record(QByteArrayView bytes);
 
   TSimUnitSettings fSettings;
   TSimDevice fDevice;
   std::unique_ptr<TSimTransport> fTransport;
   bool fSilent;
+  QByteArray fReceived;
+  qint64 fReceivedDropped = 0;
 };
