@@ -63,6 +63,19 @@ bool CopyRegularFile(const QString& source, const QString& target, qint64 maxByt
   }
   bool ok = true;
   qint64 total = 0;
+  // The kernel copies without passing the bytes through this process; one byte more
+  // than the limit is asked for, so that a file grown since fstat is caught.
+  for (;;) {
+    const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(maxBytes + 1 - total), 0);
+    if (copied <= 0) break;
+    total += copied;
+    if (total > maxBytes) {
+      ::close(in);
+      ::close(out);
+      ::unlink(QFile::encodeName(target).constData());
+      return false;
+    }
+  }
   static thread_local char buffer[1 << 20];
   for (;;) {
     const ssize_t got = ::read(in, buffer, sizeof buffer);
