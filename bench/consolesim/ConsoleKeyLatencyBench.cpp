@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "ConsoleSimProcess.h"
+#include "SimProcess.h"
 #include "KeyboardConsts.h"
 #include "KeyboardDriverHard.h"
 
@@ -22,17 +22,16 @@ double Percentile(const std::vector<double>& sorted, double fraction) {
 }
 
 void BM_KeyFrameToDriverEvent(benchmark::State& state) {
-  TConsoleSimProcess sim;
-  QString error;
-  if (!sim.Start(QStringLiteral(KORVA_SIM_PROGRAM), {}, &error)) {
-    state.SkipWithError(error.toStdString().c_str());
+  TSimProcess sim;
+  if (!sim.StartConsole()) {
+    state.SkipWithError(sim.Error().toStdString().c_str());
     return;
   }
   TKeyboardDriverHard driver;
   driver.SetKeyCount(kKeyboardKeyCount);
   double eventMs = -1;
   driver.SetOnKeyboardEvent([&](TKeyboardDriver*, const TKeyboardEvent& event) {
-    if (event.EventType == evKey) eventMs = TConsoleSimProcess::NowMs();
+    if (event.EventType == evKey) eventMs = TSimProcess::NowMs();
   });
   driver.SetPort(sim.Port());
   driver.SetQueueTimerEnabled(true);
@@ -44,8 +43,8 @@ void BM_KeyFrameToDriverEvent(benchmark::State& state) {
   // One key event; the simulator's answer carries the time it wrote the frame.
   auto keyLatencyMs = [&](const char* command) -> std::optional<double> {
     eventMs = -1;
-    const double writtenMs = TConsoleSimProcess::AnswerTimeMs(sim.Command(QString::fromLatin1(command)));
-    if (writtenMs < 0 || !TConsoleSimProcess::WaitFor([&] { return eventMs >= 0; }, 2000)) return std::nullopt;
+    const double writtenMs = TSimProcess::AnswerTimeMs(sim.Command(QString::fromLatin1(command)));
+    if (writtenMs < 0 || !TSimProcess::WaitFor([&] { return eventMs >= 0; }, 2000)) return std::nullopt;
     return eventMs - writtenMs;
   };
 

@@ -5,9 +5,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 
 #include "SimFamilyDrivers.h"
+#include "SimProcess.h"
 
 namespace {
 
@@ -26,10 +26,7 @@ class TSimulatedTern2 {
  public:
   bool Start() {
     const QString address = QStringLiteral("127.0.%1.2").arg(100 + QCoreApplication::applicationPid() % 150);
-    fSim.start(QStringLiteral(KORVA_SIM_PROGRAM), {"devices", "--device", "tern2:tcp:" + address + ":10500"});
-    if (!fSim.waitForStarted(5000) ||
-        !ProcessUntil([this] { return (fOut += fSim.readAllStandardOutput()).contains("ok ready"); }))
-      return false;
+    if (!fSim.StartDevices({"--device", "tern2:tcp:" + address + ":10500"})) return false;
     fDriver.SetOnAfterVariableChange([this](TDeviceDriver*, int varIndex, const TListIndex&) {
       if (varIndex == Tern2VarIndex(TTern2Var::DIESE)) ++fDieseChanges;
     });
@@ -48,13 +45,11 @@ class TSimulatedTern2 {
 
   ~TSimulatedTern2() {
     fDriver.CloseConnection();
-    fSim.terminate();
-    fSim.waitForFinished(3000);
+    fSim.Stop();
   }
 
  private:
-  QProcess fSim;
-  QByteArray fOut;
+  TSimProcess fSim;
   TSimTestTern2Driver fDriver;
   int fDieseChanges = 0;
 };

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 
+#include "ConsoleOutput.h"
 #include "KeyboardDriverHard.h"
 #include "LogCommander.h"
 #include "UtilsNetwork.h"
@@ -39,7 +40,8 @@ int FloorMod(int value, int divisor) { return ((value % divisor) + divisor) % di
 TkvCoreVars* KvCoreVars() { return gCoreVars; }
 void KvSetCoreVars(TkvCoreVars* coreVars) { gCoreVars = coreVars; }
 
-TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
+TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner,
+                         const TKeyboardTransportFactory& transportFactory)
     : QObject(owner),
       fSettings(settings),
       fOnBoard(settings.OnBoard()),
@@ -60,7 +62,9 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
   LogCommander = std::make_unique<TLogCommander>(fSetup->GetLogActivated(), fDataPath, kLogMaxHD, kLogMaxRAMUnit,
                                                  kLogMaxDumpTimeUnit);
 
-  fKeyboard = std::make_unique<TKeyboardDriverHard>(nullptr, LogCommander.get());
+  fKeyboard = std::make_unique<TKeyboardDriverHard>(nullptr, LogCommander.get(),
+                                                    transportFactory ? transportFactory() : nullptr);
+  fKeyboardOutput = std::make_unique<TkvKeyboardOutput>(*fKeyboard);
   fKeyboard->SetPort(settings.ComPort());
   fKeyboard->SetCoderCount(5);
   fKeyboard->SetJoystickCount(1);
@@ -74,6 +78,7 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner)
 
 TkvCoreVars::~TkvCoreVars() {
   if (gCoreVars == this) gCoreVars = nullptr;
+  fKeyboardOutput.reset();
   fKeyboard.reset();
   fUsers.reset();
   fSetup.reset();
@@ -84,6 +89,10 @@ TkvCoreVars::~TkvCoreVars() {
 QString TkvCoreVars::GetAdministratorDefaultPassword() const {
   return fSettings.ReadString(QStringLiteral("USERS"), QStringLiteral("Administrator_Password"),
                               kDefaultAdministratorPassword);
+}
+
+IkvConsoleOutput* TkvCoreVars::GetConsoleOutput() const {
+  return fConsoleOutput ? fConsoleOutput : fKeyboardOutput.get();
 }
 
 TkvUser* TkvCoreVars::GetCurrentUser() const { return fUsers ? fUsers->GetCurrent() : nullptr; }

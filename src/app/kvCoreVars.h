@@ -10,12 +10,15 @@
 #include <functional>
 #include <memory>
 
+#include "KeyboardTransport.h"
 #include "kvProgramSettings.h"
 #include "kvRuntimeLinks.h"
 #include "kvSetup.h"
 
+class IkvConsoleOutput;
 class IkvDialogs;
 class TKeyboardDriverHard;
+class TkvKeyboardOutput;
 class TLogCommander;
 class TkvShow;
 class TkvUser;
@@ -32,6 +35,10 @@ class IkvShowAddresses {
 
 inline constexpr int kScreenCount = 6;
 
+// Makes the console link's byte pipe; none (or an empty factory) means the serial port of
+// the settings. Tests hand in a fake console instead of a device path.
+using TKeyboardTransportFactory = std::function<std::unique_ptr<IKeyboardTransport>()>;
+
 class TkvCoreVars : public QObject {
   Q_OBJECT
  public:
@@ -43,8 +50,9 @@ class TkvCoreVars : public QObject {
 
   // Reads the settings and creates, in this order: the data folder, the bot, the setup
   // (loaded), the users (loaded, administrator ensured), the log commander and the
-  // keyboard driver (5 coders, 1 joystick, 137 keys, 1 T-bar).
-  explicit TkvCoreVars(const TkvProgramSettings& settings, QObject* owner = nullptr);
+  // keyboard driver (5 coders, 1 joystick, 137 keys, 1 T-bar) over the factory's transport.
+  explicit TkvCoreVars(const TkvProgramSettings& settings, QObject* owner = nullptr,
+                       const TKeyboardTransportFactory& transportFactory = {});
   ~TkvCoreVars() override;
 
   bool GetOnBoard() const { return fOnBoard; }
@@ -53,6 +61,9 @@ class TkvCoreVars : public QObject {
   const QString& GetUsbPath() const { return fUsbPath; }
   const TkvProgramSettings& GetSettings() const { return fSettings; }
   TKeyboardDriverHard* GetKeyboard() const { return fKeyboard.get(); }
+  // Where pages and engines set the console's lights and LCDs: the keyboard driver, or the
+  // output a test installed.
+  IkvConsoleOutput* GetConsoleOutput() const;
   TkvUserList* GetUsers() const { return fUsers.get(); }
   TkvSetup* GetSetup() const { return fSetup.get(); }
   IkvBot* GetBot() const { return fBot.get(); }
@@ -71,6 +82,8 @@ class TkvCoreVars : public QObject {
   void SetShowAddresses(const IkvShowAddresses* addresses) { fShowAddresses = addresses; }
   void SetDialogs(IkvDialogs* dialogs) { fDialogs = dialogs; }
   IkvDialogs* GetDialogs() const { return fDialogs; }
+  // Replaces the console output (not owned); nullptr goes back to the keyboard driver.
+  void SetConsoleOutput(IkvConsoleOutput* output) { fConsoleOutput = output; }
   void SetOnMultipleDisplayEvent(std::function<void()> handler) { fOnMultipleDisplayEvent = std::move(handler); }
 
   // More than one display device.
@@ -110,6 +123,8 @@ class TkvCoreVars : public QObject {
   std::unique_ptr<IkvBot> fBot;
   std::unique_ptr<TLogCommander> LogCommander;
   std::unique_ptr<TKeyboardDriverHard> fKeyboard;
+  std::unique_ptr<TkvKeyboardOutput> fKeyboardOutput;
+  IkvConsoleOutput* fConsoleOutput = nullptr;
   bool fRefreshClock = false;
   TKorvaDisplayMode fCurrentDisplayMode = admExtended;
   TKorvaDisplayResolution fCurrentDisplayResolution = adrSXGA;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 
+#include "ConsoleOutput.h"
 #include "KeyboardDriverHard.h"
 #include "LogCommander.h"
 #include "kvCoreVars.h"
@@ -20,9 +21,11 @@ constexpr quint16 kSectionOn = 0xFFFF;
 
 TkvDispatch* KvDispatch() { return gDispatch; }
 
-TkvDispatch::TkvDispatch(const TkvProgramSettings& settings, QObject* owner) : QObject(owner) {
+TkvDispatch::TkvDispatch(const TkvProgramSettings& settings, QObject* owner,
+                         const TKeyboardTransportFactory& transportFactory)
+    : QObject(owner) {
   gDispatch = this;
-  fCoreVars = std::make_unique<TkvCoreVars>(settings, this);
+  fCoreVars = std::make_unique<TkvCoreVars>(settings, this, transportFactory);
   KvSetCoreVars(fCoreVars.get());
 
   TKeyboardDriverHard* keyboard = fCoreVars->GetKeyboard();
@@ -73,11 +76,12 @@ void TkvDispatch::Init() {
   keyboard->SetJoystickNeutralPosition(0, setup->GetJoystickNeutralPosition());
   keyboard->SetColorIntensity(ccAll, setup->GetLightIntensity());
 
-  keyboard->SetKeyLight(kkSettingsHelp, kLightUsable);
+  IkvConsoleOutput* output = fCoreVars->GetConsoleOutput();
+  output->SetKeyLight(kkSettingsHelp, kLightUsable);
   for (int key : {kkSettingsExit, kkSettingsEnter, kkSettingsLeft, kkSettingsRight, kkSettingsUp, kkSettingsDown})
-    keyboard->SetKeyLight(key, kLightOff);
-  for (int key = kkScreen1; key <= kkScreen6; ++key) keyboard->SetKeyLight(key, kLightOff);
-  for (int section = 0; section < kKeyboardSectionCount; ++section) keyboard->SetSectionLight(section, kSectionOn);
+    output->SetKeyLight(key, kLightOff);
+  for (int key = kkScreen1; key <= kkScreen6; ++key) output->SetKeyLight(key, kLightOff);
+  for (int section = 0; section < kKeyboardSectionCount; ++section) output->SetSectionLight(section, kSectionOn);
 
   fCoreVars->SetRefreshClock(true);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "kvCoreVars.h"
 #include "kvPage.h"
 
 class TKeyboardEvent;
@@ -28,8 +29,9 @@ class TkvDispatch : public QObject {
 
   // Creates the core services (the unit-level reference), connects and opens the keyboard
   // driver, creates the log unit "Dispatch" (deactivated until a show is opened) and
-  // starts both timers.
-  explicit TkvDispatch(const TkvProgramSettings& settings, QObject* owner = nullptr);
+  // starts both timers. The console link runs over the factory's transport.
+  explicit TkvDispatch(const TkvProgramSettings& settings, QObject* owner = nullptr,
+                       const TKeyboardTransportFactory& transportFactory = {});
   ~TkvDispatch() override;
 
   // The start-up sequence: console link, light chase, pages, display, theme, network

@@ -13,10 +13,18 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 TComDriver::TComDriver(TLogCommander* logCommander, QObject* parent)
     : QObject(parent),
-      recBuf(TLineAssembler::kDefaultMaxPending),
-      fTimer([this] { ConnectionProcess(); }, kSupervisorIntervalMs),
+      fRecBuf(TLineAssembler::kDefaultMaxPending),
+      fLink(fTransport),
+      fSupervisor(fLink, *this, [this] { ConnectionProcess(); }),
       fLogCommander(logCommander) {
-  if (fLogCommander) Logger = fLogCommander->CreateLogUnit(kLogUnitPrefix + fTransport.GetIPRemoteAddress(), true);
+  if (fLogCommander) fLogger = fLogCommander->CreateLogUnit(kLogUnitPrefix + fTransport.GetIPRemoteAddress(), true);
+  fSupervisor.SetLog([this](const QString& tag, const QString& text) { Log(tag, text); });
+  fSupervisor.SetOnConnectionChange([this] {
+    if (fOnConnectionChange) fOnConnectionChange(this);
+  });
+  fSupervisor.SetOnConnectedChange([this] {
+    if (fOnConnectedChange) fOnConnectedChange(this);
+  });
   fTransport.SetOnReceived([this](const QByteArray& data) { ProcessReceived(data); });
   fTransport.SetOnTCPConnected([this] { OnTCPConnected(); });
   fTransport.SetOnTCPFailure([this](const QString& reason) { OnTCPFailure(reason); });
@@ -24,43 +32,44 @@ TComDriver::TComDriver(TLogCommander* logCommander, QObject* parent)
 }
 
 TComDriver::~TComDriver() {
-  fTimer.SetEnabled(false);
+  fSupervisor.SetOnConnectionChange(nullptr);
+  fSupervisor.SetOnConnectedChange(nullptr);
   fTransport.SetOnReceived(nullptr);
   fTransport.SetOnTCPConnected(nullptr);
   fTransport.SetOnTCPFailure(nullptr);
   fTransport.SetLogHandler(nullptr);
   fTransport.CloseAll();
-  if (fLogCommander && Logger) fLogCommander->DeleteLogUnit(Logger);
+  if (fLogCommander && fLogger) fLogCommander->DeleteLogUnit(fLogger);
 }
 
 // --- variables ----------------------------------------------------------------------------
 
 void TComDriver::CreateVariables(std::span<const TVarDescriptor> rows) {
   const int first = VarCount();
-  for (const TVarDescriptor& row : rows) Vars.push_back(std::make_unique<TVariable>(row));
+  for (const TVarDescriptor& row : rows) fVars.push_back(std::make_unique<TVariable>(row));
   for (int i = first; i < VarCount(); ++i) {
-    TVariable* variable = Vars[std::size_t(i)].get();
+    TVariable* variable = fVars[std::size_t(i)].get();
     const int indexRow = variable->GetArrayIndex();
     // An index row outside the table leaves the array unlinked: it stores nothing.
-    if (indexRow >= 0 && indexRow < VarCount()) variable->SetArrayIndexVar(Vars[std::size_t(indexRow)].get());
+    if (indexRow >= 0 && indexRow < VarCount()) variable->SetArrayIndexVar(fVars[std::size_t(indexRow)].get());
   }
   fAnswerCandidates.clear();
 }
 
 void TComDriver::AddVariable(std::unique_ptr<TVariable> variable) {
   if (!variable) return;
-  Vars.push_back(std::move(variable));
+  fVars.push_back(std::move(variable));
   fAnswerCandidates.clear();
 }
 
 int TComDriver::FindVar(const QString& name) const {
   for (int i = 0; i < VarCount(); ++i)
-    if (Vars[std::size_t(i)]->GetName() == name) return i;
+    if (fVars[std::size_t(i)]->GetName() == name) return i;
   return -1;
 }
 
 TVariable* TComDriver::GetVarData(int index) const {
-  return index >= 0 && index < VarCount() ? Vars[std::size_t(index)].get() : nullptr;
+  return index >= 0 && index < VarCount() ? fVars[std::size_t(index)].get() : nullptr;
 }
 
 quint16 TComDriver::GetVar(int index) const {
@@ -124,37 +133,9 @@ void TComDriver::SendVar(int index, quint16 value) {
 
 // --- connection ---------------------------------------------------------------------------
 
-bool TComDriver::Open() {
-  SetConnectionInfo(ciOpening);
-  // Always restart the cycle, also on a driver that is open already: the next
-  // acknowledged ping then counts as a new connection and leads to ciReady again.
-  fPreviousConnected = false;
-  ConnectionState = csSEND;
-  TimeToReconnect.Cancel();
-  const TConnectionType type = fTransport.GetConType();
-  if (type == ctNONE) {
-    Close();
-    return false;
-  }
-  const bool opened = fTransport.Open();
-  if (!opened) {
-    fTimer.SetEnabled(false);
-    SetConnectionInfo(ciClosed);
-    return false;
-  }
-  // TCP: the supervisor starts once the connection is up (at once when it already is).
-  if (type != ctTCP || fTransport.IsTCPConnected()) fTimer.SetEnabled(true);
-  return true;
-}
+bool TComDriver::Open() { return fSupervisor.Open(); }
 
-void TComDriver::Close() {
-  SetConnectionInfo(ciClosing);
-  fPreviousConnected = false;
-  ConnectionState = csSEND;
-  TimeToReconnect.Cancel();
-  fTransport.Close();
-  fTimer.SetEnabled(false);
-}
+void TComDriver::Close() { fSupervisor.Close(); }
 
 void TComDriver::Send(const QByteArray& text) {
   if (!GetOpened() || text.isEmpty()) return;
@@ -164,103 +145,19 @@ void TComDriver::Send(const QByteArray& text) {
 
 void TComDriver::OnTCPConnected() {
   Log("TCPConnect", GetIPRemoteAddress() + ":" + QString::number(GetIPRemotePort()));
-  TimeToReconnect.Cancel();
-  fTimer.SetEnabled(true);
+  fSupervisor.TransportConnected();
 }
 
 void TComDriver::OnTCPFailure(const QString& reason) {
   Q_UNUSED(reason);  // logged by the transport
-  QPointer<TComDriver> self(this);
-  SetConnectionInfo(ciClosed);
-  if (!self) return;
-  TimeToReconnect.Start(kReconnectDelayMs);
-  fTimer.SetEnabled(true);
-  // The link is gone: a device counted as connected is disconnected now, as the
-  // supervisor would find on its next ping.
-  if (fPreviousConnected) {
-    fPreviousConnected = false;
-    fConnected = false;
-    ConnectionState = csSEND;
-    NotifyDisconnection();
-    if (fOnConnectedChange) fOnConnectedChange(this);
-  }
+  fSupervisor.TransportFailed(KorvaClock::NowMs());
 }
 
-bool TComDriver::QuietForMoreThan(qint64 ms) const {
-  return !fHasReceived || KorvaClock::NowMs() - Time_LastReception > ms;
-}
+void TComDriver::ConnectionProcess() { fSupervisor.Step(KorvaClock::NowMs()); }
 
-void TComDriver::ConnectionProcess() {
-  if (TimeToReconnect.Pending()) {
-    if (TimeToReconnect.Expired()) {
-      TimeToReconnect.Cancel();
-      ConnectionState = csWAIT;
-      Open();
-    }
-    return;
-  }
-  if (!GetOpened() || fForceConnection) return;
+void TComDriver::SetConnectionInfo(TConnectionInfo value) { fSupervisor.SetConnectionInfo(value); }
 
-  switch (ConnectionState) {
-    case csSEND:
-      // While the device keeps talking it needs no ping.
-      if (QuietForMoreThan(kQuietBeforePingMs)) {
-        SendConnectionRequest();
-        ConnectionState = csWAIT;
-      }
-      break;
-
-    case csWAIT: {
-      const bool connected = IsConnectionAcknowledged();
-      fConnected = connected;
-      if (connected == fPreviousConnected) {
-        ConnectionState = csSEND;
-        break;
-      }
-      fPreviousConnected = connected;
-      if (!connected) {
-        NotifyDisconnection();
-        SetConnectionInfo(ciClosed);
-        ConnectionState = csSEND;
-      } else if (fQueryAllVarsOnConnect) {
-        QueryAllVars();
-        SetConnectionInfo(ciInitializing);
-        ConnectionState = csRETREIVING;
-      } else {
-        // Nothing to read back: the device is ready as soon as it answers.
-        SetConnectionInfo(ciReady);
-        ConnectionState = csSEND;
-      }
-      if (fOnConnectedChange) fOnConnectedChange(this);
-      break;
-    }
-
-    case csRETREIVING:
-      if (QueryAllVarsDone()) {
-        SetConnectionInfo(ciReady);
-        ConnectionState = csSEND;
-      } else if (QuietForMoreThan(kQuietBeforePingMs)) {
-        // The device fell silent during the read-back: start over with the next ping.
-        fPreviousConnected = false;
-        NotifyDisconnection();
-        SetConnectionInfo(ciClosed);
-        ConnectionState = csSEND;
-      }
-      break;
-  }
-}
-
-void TComDriver::SetConnectionInfo(TConnectionInfo value) {
-  if (value == fConnectionInfo) return;
-  fConnectionInfo = value;
-  Log("SetConnectionInfo", "Status: " + ConnectionInfoName(value));
-  if (fOnConnectionChange) fOnConnectionChange(this);
-}
-
-void TComDriver::SetForceConnection(bool value) {
-  fForceConnection = value;
-  if (value) fConnected = true;
-}
+void TComDriver::SetForceConnection(bool value) { fSupervisor.SetForceConnection(value); }
 
 void TComDriver::ChangeSetting(const std::function<void()>& apply, const TNotifyEvent& changed) {
   const bool wasOpen = GetOpened();
@@ -292,7 +189,7 @@ void TComDriver::SetIPRemoteAddress(const QString& value) {
   ChangeSetting(
       [&] {
         fTransport.SetIPRemoteAddress(value);
-        if (Logger) Logger->SetSource(kLogUnitPrefix + value);
+        if (fLogger) fLogger->SetSource(kLogUnitPrefix + value);
       },
       fIPRemoteAddressChange);
 }
@@ -306,7 +203,7 @@ void TComDriver::SetIPRemotePort(int value) {
 void TComDriver::ProcessReceived(const QByteArray& data) {
   // No further bound is needed here: raw mode empties the buffer at every read, and the
   // parser keeps at most kMaxUnterminated bytes without a line end.
-  recBuf.Append(data);
+  fRecBuf.Append(data);
   if (fConMode == cmRAW)
     AnalyseRawReception();
   else
@@ -315,33 +212,31 @@ void TComDriver::ProcessReceived(const QByteArray& data) {
 
 void TComDriver::AnalyseRawReception() {
   // Take the text out first: a handler that processes events may receive more.
-  fRecString = recBuf.Pending().toByteArray();
-  recBuf.Clear();
+  fRecString = fRecBuf.Pending().toByteArray();
+  fRecBuf.Clear();
   if (Logging()) Log("Received", ComText::EscapeForLog(fRecString));
-  Time_LastReception = KorvaClock::NowMs();
-  fHasReceived = true;
+  fSupervisor.ReceptionArrived(KorvaClock::NowMs());
   if (fRecStringChange) fRecStringChange(this);
 }
 
 void TComDriver::AnalyseVarReception() {
-  if (Logging()) Log("Received", ComText::EscapeForLog(recBuf.Pending()));
+  if (Logging()) Log("Received", ComText::EscapeForLog(fRecBuf.Pending()));
   QPointer<TComDriver> self(this);
   QByteArray line;
-  while (recBuf.TakeLine(line)) {
+  while (fRecBuf.TakeLine(line)) {
     HandleReportLine(line);
     if (!self) return;
   }
   // Unterminated text is kept only as far as a report line can reach back.
-  recBuf.KeepLast(kMaxUnterminated);
-  Time_LastReception = KorvaClock::NowMs();
-  fHasReceived = true;
+  fRecBuf.KeepLast(kMaxUnterminated);
+  fSupervisor.ReceptionArrived(KorvaClock::NowMs());
 }
 
 const std::vector<int>& TComDriver::CandidatesFor(char firstByte) const {
   if (fAnswerCandidates.empty()) {
     fAnswerCandidates.resize(256);
     for (int i = 0; i < VarCount(); ++i) {
-      const QByteArray& answer = Vars[std::size_t(i)]->GetAnswer();
+      const QByteArray& answer = fVars[std::size_t(i)]->GetAnswer();
       if (!answer.isEmpty()) fAnswerCandidates[uchar(answer.front())].push_back(i);
     }
   }
@@ -352,7 +247,7 @@ int TComDriver::MatchReportLine(const QByteArray& line, quint16& value, bool& ou
   outOfRange = false;
   if (line.isEmpty()) return -1;
   for (int index : CandidatesFor(line.front())) {
-    const QByteArray& answer = Vars[std::size_t(index)]->GetAnswer();
+    const QByteArray& answer = fVars[std::size_t(index)]->GetAnswer();
     if (line.size() <= answer.size() || !line.startsWith(answer) || !IsDigit(line.at(answer.size()))) continue;
     const QByteArrayView digits = QByteArrayView(line).sliced(answer.size());
     quint32 number = 0;
@@ -377,7 +272,7 @@ void TComDriver::HandleReportLine(const QByteArray& line) {
   const int index = MatchReportLine(line, value, outOfRange);
   if (index < 0) return;  // not a report of ours
   if (outOfRange) {
-    Log("Dropped", Vars[std::size_t(index)]->GetName() + " : value out of 0..65535 in " + ComText::EscapeForLog(line));
+    Log("Dropped", fVars[std::size_t(index)]->GetName() + " : value out of 0..65535 in " + ComText::EscapeForLog(line));
     return;
   }
   fRecString = line;
@@ -425,5 +320,5 @@ void TComDriver::QueryAllVars() {}
 bool TComDriver::QueryAllVarsDone() { return true; }
 bool TComDriver::DevSupported(TDeviceType) { return true; }
 
-void TComDriver::Log(const QString& tag, const QString& data) const { KvLog(Logger, tag, data); }
-bool TComDriver::Logging() const { return Logger && Logger->GetActivated(); }
+void TComDriver::Log(const QString& tag, const QString& data) const { KvLog(fLogger, tag, data); }
+bool TComDriver::Logging() const { return fLogger && fLogger->GetActivated(); }

@@ -30,21 +30,21 @@
 #include "KvDeviceType.h"
 #include "LineAssembler.h"
 #include "kvClock.h"
-#include "kvTimer.h"
+#include "kvConnectionSupervisor.h"
 
 class TLogCommander;
 class TLogUnit;
 
-class TComDriver : public QObject {
+class TComDriver : public QObject, private IkvConnectionHandshake {
  public:
   using TNotifyEvent = std::function<void(TComDriver* sender)>;
   using TBeforeVarChangeEvent = std::function<void(TComDriver* sender, int index, quint16 value)>;
   using TVarEvent = std::function<void(TComDriver* sender, int index)>;
 
-  static constexpr int kSupervisorIntervalMs = 1000;
+  static constexpr int kSupervisorIntervalMs = TkvConnectionSupervisor::kStepIntervalMs;
   // The supervisor pings only a device that has been quiet for longer than this.
-  static constexpr qint64 kQuietBeforePingMs = 1000;
-  static constexpr qint64 kReconnectDelayMs = 10000;
+  static constexpr qint64 kQuietBeforePingMs = TkvConnectionSupervisor::kQuietBeforePingMs;
+  static constexpr qint64 kReconnectDelayMs = TkvConnectionSupervisor::kReconnectDelayMs;
   // Text without a line end is trimmed from the front down to this many characters.
   static constexpr qsizetype kMaxUnterminated = 10;
 
@@ -60,7 +60,7 @@ class TComDriver : public QObject {
   void CreateVariables(std::span<const TVarDescriptor> rows);
   // Adds one variable at the end of the table (linking is left to the caller).
   void AddVariable(std::unique_ptr<TVariable> variable);
-  int VarCount() const { return int(Vars.size()); }
+  int VarCount() const { return int(fVars.size()); }
   int FindVar(const QString& name) const;
 
   // The local copy of the variable; 0 for an index out of range.
@@ -98,10 +98,10 @@ class TComDriver : public QObject {
   // One step of the connection supervisor (run every second by the driver's timer; tests
   // call it directly with the fake clock).
   void ConnectionProcess();
-  void SetSupervisorInterval(int ms) { fTimer.SetInterval(ms); }
-  bool GetSupervisorRunning() const { return fTimer.GetEnabled(); }
-  TConnectionState GetConnectionState() const { return ConnectionState; }
-  bool IsReconnectionPending() const { return TimeToReconnect.Pending(); }
+  void SetSupervisorInterval(int ms) { fSupervisor.SetStepInterval(ms); }
+  bool GetSupervisorRunning() const { return fSupervisor.GetStepping(); }
+  TConnectionState GetConnectionState() const { return fSupervisor.GetConnectionState(); }
+  bool IsReconnectionPending() const { return fSupervisor.IsReconnectionPending(); }
 
   // --- reception ------------------------------------------------------------------------
 
@@ -131,19 +131,19 @@ class TComDriver : public QObject {
   void SetIPRemoteAddress(const QString& value);
   int GetIPRemotePort() const { return fTransport.GetIPRemotePort(); }
   void SetIPRemotePort(int value);
-  bool GetConnected() const { return fConnected; }
-  bool GetForceConnection() const { return fForceConnection; }
+  bool GetConnected() const { return fSupervisor.GetConnected(); }
+  bool GetForceConnection() const { return fSupervisor.GetForceConnection(); }
   // While forced, the supervisor does nothing and the device counts as connected.
   void SetForceConnection(bool value);
   QByteArray GetQueryPingInformation() const { return fQueryPingInformation; }
   void SetQueryPingInformation(const QByteArray& value) { fQueryPingInformation = value; }
-  bool GetQueryAllVarsOnConnect() const { return fQueryAllVarsOnConnect; }
-  void SetQueryAllVarsOnConnect(bool value) { fQueryAllVarsOnConnect = value; }
-  TConnectionInfo GetConnectionInfo() const { return fConnectionInfo; }
+  bool GetQueryAllVarsOnConnect() const { return fSupervisor.GetQueryAllVarsOnConnect(); }
+  void SetQueryAllVarsOnConnect(bool value) { fSupervisor.SetQueryAllVarsOnConnect(value); }
+  TConnectionInfo GetConnectionInfo() const { return fSupervisor.GetConnectionInfo(); }
   // The last parsed reception line (in raw mode: the text just received).
   QByteArray GetReceivedString() const { return fRecString; }
   QByteArray GetSentString() const { return fSentString; }
-  TLogUnit* GetLogger() const { return Logger; }
+  TLogUnit* GetLogger() const { return fLogger; }
 
   // --- events ---------------------------------------------------------------------------
 
@@ -166,16 +166,17 @@ class TComDriver : public QObject {
   virtual bool DevSupported(TDeviceType deviceType);
 
  protected:
+  // The handshake the connection supervisor runs.
   // Pings the device [sends QueryPingInformation].
-  virtual void SendConnectionRequest();
+  void SendConnectionRequest() override;
   // Whether the last ping was answered by a supported device [true]. May close the driver.
-  virtual bool IsConnectionAcknowledged();
+  bool IsConnectionAcknowledged() override;
   // The device stopped answering [nothing].
-  virtual void NotifyDisconnection();
+  void NotifyDisconnection() override;
   // Asks the device for all its values [nothing].
-  virtual void QueryAllVars();
+  void QueryAllVars() override;
   // Whether the read-back is complete [true].
-  virtual bool QueryAllVarsDone();
+  bool QueryAllVarsDone() override;
 
   void SetDeviceType(TDeviceType value) { fDeviceType = value; }
   void SetConnectionInfo(TConnectionInfo value);
@@ -187,33 +188,24 @@ class TComDriver : public QObject {
   void AnalyseVarReception();
   void AnalyseRawReception();
   void HandleReportLine(const QByteArray& line);
-  bool QuietForMoreThan(qint64 ms) const;
   void OnTCPConnected();
   void OnTCPFailure(const QString& reason);
   // Close, apply, raise, reopen: the pattern of every connection setting.
   void ChangeSetting(const std::function<void()>& apply, const TNotifyEvent& changed);
   const std::vector<int>& CandidatesFor(char firstByte) const;
 
-  TLineAssembler recBuf;
+  TLineAssembler fRecBuf;
   TComTransport fTransport;
-  TkvTimer fTimer;
-  TConnectionState ConnectionState = csSEND;
-  qint64 Time_LastReception = 0;
-  bool fHasReceived = false;
-  TkvDeadline TimeToReconnect;
+  TkvSupervisedLink<TComTransport> fLink;
+  TkvConnectionSupervisor fSupervisor;
   TLogCommander* fLogCommander;
-  TLogUnit* Logger = nullptr;
+  TLogUnit* fLogger = nullptr;
 
   TDeviceType fDeviceType = dUnknown;
   TConnectionMode fConMode = cmVAR;
-  bool fPreviousConnected = false;
-  bool fConnected = false;
-  bool fForceConnection = false;
   QByteArray fQueryPingInformation;
-  bool fQueryAllVarsOnConnect = true;
   QByteArray fRecString;
   QByteArray fSentString;
-  TConnectionInfo fConnectionInfo = ciClosed;
 
   TNotifyEvent fRecStringChange, fSentStringChange, fConTypeChange, fConModeChange, fIPLocalPortChange,
       fIPRemotePortChange, fIPRemoteAddressChange;
@@ -221,7 +213,7 @@ class TComDriver : public QObject {
   TVarEvent fOnAfterVarChange, fOnVarReceived;
   TNotifyEvent fOnConnectedChange, fOnConnectionChange;
 
-  std::vector<std::unique_ptr<TVariable>> Vars;
+  std::vector<std::unique_ptr<TVariable>> fVars;
   // Report lines are matched against the variables whose answer code starts with the
   // line's first byte, in table order (built on first use).
   mutable std::vector<std::vector<int>> fAnswerCandidates;

@@ -11,12 +11,16 @@ TDeviceComDriver::TDeviceComDriver(QObject* parent) : QObject(parent) {
   fTransport.SetOnTCPFailure([this](const QString&) {
     if (fOnConnectionError) fOnConnectionError(this);
   });
+  fTransport.SetOnTCPConnected([this] {
+    if (fOnConnected) fOnConnected(this);
+  });
   fTransport.SetLogHandler([this](const QString& tag, const QString& text) { Log(tag, text); });
 }
 
 TDeviceComDriver::~TDeviceComDriver() {
   fTransport.SetOnReceived(nullptr);
   fTransport.SetOnTCPFailure(nullptr);
+  fTransport.SetOnTCPConnected(nullptr);
   fTransport.SetLogHandler(nullptr);
   fTransport.CloseAll();
 }

@@ -82,6 +82,8 @@ class TDeviceComDriver : public QObject {
   void SetOnIPRemotePortChange(TNotifyEvent handler) { fOnIPRemotePortChange = std::move(handler); }
   // A TCP failure: refused or reset connection, orderly close by the device, failed write.
   void SetOnConnectionError(TNotifyEvent handler) { fOnConnectionError = std::move(handler); }
+  // A TCP connection came up.
+  void SetOnConnected(TNotifyEvent handler) { fOnConnected = std::move(handler); }
   void SetOnCommandReceived(TCommandReceivedEvent handler) { fOnCommandReceived = std::move(handler); }
   void SetOnDebugReceived(TDebugReceivedEvent handler) { fOnDebugReceived = std::move(handler); }
 
@@ -96,7 +98,7 @@ class TDeviceComDriver : public QObject {
   TLogUnit* fLogUnit = nullptr;
 
   TNotifyEvent fConTypeChange, fConModeChange, fOnIPLocalPortChange, fOnIPRemoteAddressChange, fOnIPRemotePortChange,
-      fOnConnectionError;
+      fOnConnectionError, fOnConnected;
   TCommandReceivedEvent fOnCommandReceived;
   TDebugReceivedEvent fOnDebugReceived;
 };

@@ -13,9 +13,18 @@ const QString kLogUnitPrefix = "DeviceDriver_";
 TDeviceDriver::TDeviceDriver(TLogCommander* logCommander, QObject* parent)
     : QObject(parent),
       fComDriver(std::make_unique<TDeviceComDriver>()),
-      fLogCommander(logCommander),
-      fTimer([this] { OnTimerUpdate(); }, kSupervisorIntervalMs) {
+      fLink(*fComDriver),
+      fSupervisor(fLink, *this, [this] { OnTimerUpdate(); }),
+      fLogCommander(logCommander) {
   if (fLogCommander) fLogger = fLogCommander->CreateLogUnit(kLogUnitPrefix + fComDriver->GetIPRemoteAddress(), true);
+  fSupervisor.SetLog([this](const QString& tag, const QString& text) { Log(tag, text); });
+  fSupervisor.SetOnConnectionChange([this] {
+    if (fOnConnectionChange) fOnConnectionChange(this);
+  });
+  fSupervisor.SetOnConnectedChange([this] {
+    if (fOnConnectedChange) fOnConnectedChange(this);
+  });
+  fComDriver->SetOnConnected([this](TDeviceComDriver* sender) { OnDeviceComDriverConnected(sender); });
   fComDriver->SetLogUnit(fLogger);
   fComDriver->SetOnIPRemoteAddressChange([this](TDeviceComDriver* sender) { OnDeviceComDriverAfterIPChange(sender); });
   fComDriver->SetOnConnectionError([this](TDeviceComDriver* sender) { OnDeviceComDriverConnectionError(sender); });
@@ -29,7 +38,9 @@ TDeviceDriver::TDeviceDriver(TLogCommander* logCommander, QObject* parent)
 }
 
 TDeviceDriver::~TDeviceDriver() {
-  fTimer.SetEnabled(false);
+  fSupervisor.SetOnConnectionChange(nullptr);
+  fSupervisor.SetOnConnectedChange(nullptr);
+  fComDriver->SetOnConnected(nullptr);
   fComDriver->SetOnIPRemoteAddressChange(nullptr);
   fComDriver->SetOnConnectionError(nullptr);
   fComDriver->SetOnCommandReceived(nullptr);
@@ -42,23 +53,23 @@ TDeviceDriver::~TDeviceDriver() {
 // --- variables ----------------------------------------------------------------------------
 
 void TDeviceDriver::CreateVariables(std::span<const TDeviceVariableDescriptor> rows) {
-  for (const TDeviceVariableDescriptor& row : rows) flistVariables.push_back(std::make_unique<TDeviceVariable>(row));
+  for (const TDeviceVariableDescriptor& row : rows) fListVariables.push_back(std::make_unique<TDeviceVariable>(row));
   fAnswerIndex.clear();
 }
 
 void TDeviceDriver::AddVariable(std::unique_ptr<TDeviceVariable> variable) {
   if (!variable) return;
-  flistVariables.push_back(std::move(variable));
+  fListVariables.push_back(std::move(variable));
   fAnswerIndex.clear();
 }
 
 TDeviceVariable* TDeviceDriver::GetVariable(int varIndex) const {
-  return varIndex >= 0 && varIndex < VarCount() ? flistVariables[std::size_t(varIndex)].get() : nullptr;
+  return varIndex >= 0 && varIndex < VarCount() ? fListVariables[std::size_t(varIndex)].get() : nullptr;
 }
 
 int TDeviceDriver::FindVar(const QString& name) const {
   for (int i = 0; i < VarCount(); ++i)
-    if (flistVariables[std::size_t(i)]->GetName() == name) return i;
+    if (fListVariables[std::size_t(i)]->GetName() == name) return i;
   return -1;
 }
 
@@ -117,7 +128,7 @@ void TDeviceDriver::SendVar(int varIndex, const TListIndex& listIndex, quint16 v
 }
 
 bool TDeviceDriver::SendSetCommand(int varIndex, const TListIndex& listIndex, quint16 value) {
-  if (fConnectionInfo != ciReady || fComDriver->GetConMode() != cmVAR) return false;
+  if (GetConnectionInfo() != ciReady || fComDriver->GetConMode() != cmVAR) return false;
   if (!CheckCommand("SendVar", varIndex, listIndex)) return false;
   TDeviceVariable* variable = GetVariable(varIndex);
   variable->SetLastRequest(listIndex, value);
@@ -131,7 +142,7 @@ bool TDeviceDriver::SendSetCommand(int varIndex, const TListIndex& listIndex, qu
 
 int TDeviceDriver::FindAnswer(const QByteArray& cmd) const {
   if (fAnswerIndex.isEmpty()) {
-    for (int i = VarCount() - 1; i >= 0; --i) fAnswerIndex.insert(flistVariables[std::size_t(i)]->GetAnswer(), i);
+    for (int i = VarCount() - 1; i >= 0; --i) fAnswerIndex.insert(fListVariables[std::size_t(i)]->GetAnswer(), i);
   }
   return fAnswerIndex.value(cmd, -1);
 }
@@ -140,8 +151,7 @@ void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* send
                                                           const TListIndex& listIndex, int value) {
   Q_UNUSED(sender);
   // Any command shows that the device is talking, known or not.
-  fTime_LastReception = KorvaClock::NowMs();
-  fHasReceived = true;
+  fSupervisor.ReceptionArrived(KorvaClock::NowMs());
 
   const int varIndex = FindAnswer(cmd);
   TDeviceVariable* variable = GetVariable(varIndex);
@@ -167,7 +177,7 @@ void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* send
   const quint16 oldValue = variable->GetValue(listIndex);
   if (Logging()) Log("CmdReceived", QString("%1 [%2] %3").arg(variable->GetName(), indexText()).arg(value));
   variable->SetValue(listIndex, quint16(value));
-  if (fConnectionState == csRETREIVING) variable->SetLastRequest(listIndex, quint16(value));
+  if (GetConnectionState() == csRETREIVING) variable->SetLastRequest(listIndex, quint16(value));
   if (value != oldValue && fOnAfterVariableChange) fOnAfterVariableChange(this, varIndex, listIndex);
 }
 
@@ -180,104 +190,34 @@ void TDeviceDriver::OnDeviceComDriverAfterDebugReceived(TDeviceComDriver* sender
 
 bool TDeviceDriver::OpenConnection() {
   Log("OpenConnection", QString());
-  SetConnectionInfo(ciOpening);
-  // Always restart the cycle, also on a driver that is open already.
-  fPreviousConnected = false;
-  fConnectionState = csSEND;
-  fTime_Reconnection.Cancel();
-  const bool opened = fComDriver->Open();
-  fTimer.SetEnabled(opened);
-  if (!opened) SetConnectionInfo(ciClosed);
-  return opened;
+  return fSupervisor.Open();
 }
 
 void TDeviceDriver::CloseConnection() {
   Log("CloseConnection", QString());
-  SetConnectionInfo(ciClosing);
-  fPreviousConnected = false;
-  fConnectionState = csSEND;
-  fTime_Reconnection.Cancel();
-  fTimer.SetEnabled(false);
-  fComDriver->Close();
+  fSupervisor.Close();
 }
 
-void TDeviceDriver::SetConnectionInfo(TConnectionInfo value) {
-  if (value == fConnectionInfo) return;
-  fConnectionInfo = value;
-  Log("SetConnectionInfo", "Status: " + ConnectionInfoName(value));
-  if (fOnConnectionChange) fOnConnectionChange(this);
-}
+void TDeviceDriver::SetConnectionInfo(TConnectionInfo value) { fSupervisor.SetConnectionInfo(value); }
 
-bool TDeviceDriver::QuietForMoreThan(qint64 ms) const {
-  return !fHasReceived || KorvaClock::NowMs() - fTime_LastReception > ms;
-}
-
-void TDeviceDriver::OnTimerUpdate() {
-  if (fTime_Reconnection.Pending()) {
-    if (fTime_Reconnection.Expired()) {
-      fTime_Reconnection.Cancel();
-      fConnectionState = csWAIT;
-      OpenConnection();
-    }
-    return;
-  }
-  if (!fComDriver->GetOpened() || fForceConnection) return;
-
-  switch (fConnectionState) {
-    case csSEND:
-      // While the device keeps talking it needs no ping.
-      if (QuietForMoreThan(kQuietBeforePingMs)) {
-        SendConnectionRequest();
-        fConnectionState = csWAIT;
-      }
-      break;
-
-    case csWAIT:
-      fConnected = CheckConnectionAcknowledged();
-      if (fConnected != fPreviousConnected) {
-        fPreviousConnected = fConnected;
-        if (!fConnected) {
-          SetConnectionInfo(ciClosed);
-        } else if (fQueryAllVarsOnConnect) {
-          SendQueryAllVars();
-          SetConnectionInfo(ciInitializing);
-          fConnectionState = csRETREIVING;
-          break;
-        } else {
-          // Nothing to read back: the device is ready as soon as it answers.
-          SetConnectionInfo(ciReady);
-        }
-      }
-      fConnectionState = csSEND;
-      break;
-
-    case csRETREIVING:
-      if (CheckQueryAllVarsDone()) {
-        SetConnectionInfo(ciReady);
-        fConnectionState = csSEND;
-      } else if (QuietForMoreThan(kQuietBeforePingMs)) {
-        // Silent during the read-back: start over with the next ping.
-        fPreviousConnected = false;
-        SetConnectionInfo(ciClosed);
-        fConnectionState = csSEND;
-      }
-      break;
-  }
-}
+void TDeviceDriver::OnTimerUpdate() { fSupervisor.Step(KorvaClock::NowMs()); }
 
 void TDeviceDriver::OnDeviceComDriverConnectionError(TDeviceComDriver* sender) {
   Q_UNUSED(sender);
   Log("OnConnectionError", QString());
-  // The link is gone: the device no longer counts as connected.
-  fConnected = false;
-  fPreviousConnected = false;
-  fConnectionState = csSEND;
-  QPointer<TDeviceDriver> self(this);
-  SetConnectionInfo(ciClosed);
-  if (!self) return;
-  fTime_Reconnection.Start(kReconnectDelayMs);
-  fTimer.SetEnabled(true);
+  fSupervisor.TransportFailed(KorvaClock::NowMs());
 }
+
+void TDeviceDriver::OnDeviceComDriverConnected(TDeviceComDriver* sender) {
+  Log("TCPConnect", sender->GetIPRemoteAddress() + ":" + QString::number(sender->GetIPRemotePort()));
+  fSupervisor.TransportConnected();
+}
+
+// The family hooks under the names the supervisor calls.
+bool TDeviceDriver::IsConnectionAcknowledged() { return CheckConnectionAcknowledged(); }
+void TDeviceDriver::QueryAllVars() { SendQueryAllVars(); }
+bool TDeviceDriver::QueryAllVarsDone() { return CheckQueryAllVarsDone(); }
+void TDeviceDriver::NotifyDisconnection() {}
 
 void TDeviceDriver::OnDeviceComDriverAfterIPChange(TDeviceComDriver* sender) {
   if (fLogger) fLogger->SetSource(kLogUnitPrefix + sender->GetIPRemoteAddress());

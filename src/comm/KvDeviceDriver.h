@@ -24,19 +24,19 @@
 #include "KvDeviceType.h"
 #include "KvDeviceVar.h"
 #include "kvClock.h"
-#include "kvTimer.h"
+#include "kvConnectionSupervisor.h"
 
 class TLogCommander;
 class TLogUnit;
 
-class TDeviceDriver : public QObject {
+class TDeviceDriver : public QObject, private IkvConnectionHandshake {
  public:
   using TNotifyEvent = std::function<void(TDeviceDriver* sender)>;
   using TVariableEvent = std::function<void(TDeviceDriver* sender, int varIndex, const TListIndex& listIndex)>;
 
-  static constexpr int kSupervisorIntervalMs = 1000;
-  static constexpr qint64 kQuietBeforePingMs = 1000;
-  static constexpr qint64 kReconnectDelayMs = 10000;
+  static constexpr int kSupervisorIntervalMs = TkvConnectionSupervisor::kStepIntervalMs;
+  static constexpr qint64 kQuietBeforePingMs = TkvConnectionSupervisor::kQuietBeforePingMs;
+  static constexpr qint64 kReconnectDelayMs = TkvConnectionSupervisor::kReconnectDelayMs;
 
   // With a commander the driver logs through a unit named "DeviceDriver_" + remote
   // address; the commander must outlive the driver.
@@ -48,7 +48,7 @@ class TDeviceDriver : public QObject {
   // Creates one variable per row, in table order. Family constructors call it once.
   void CreateVariables(std::span<const TDeviceVariableDescriptor> rows);
   void AddVariable(std::unique_ptr<TDeviceVariable> variable);
-  int VarCount() const { return int(flistVariables.size()); }
+  int VarCount() const { return int(fListVariables.size()); }
   // nullptr for a VarIndex out of range.
   TDeviceVariable* GetVariable(int varIndex) const;
   int FindVar(const QString& name) const;
@@ -83,25 +83,27 @@ class TDeviceDriver : public QObject {
   // One step of the connection supervisor, run every second by the driver's timer (tests
   // call it directly with the fake clock). Families extend it.
   virtual void OnTimerUpdate();
-  void SetSupervisorInterval(int ms) { fTimer.SetInterval(ms); }
-  bool GetSupervisorRunning() const { return fTimer.GetEnabled(); }
-  TConnectionState GetConnectionState() const { return fConnectionState; }
-  bool IsReconnectionPending() const { return fTime_Reconnection.Pending(); }
+  void SetSupervisorInterval(int ms) { fSupervisor.SetStepInterval(ms); }
+  bool GetSupervisorRunning() const { return fSupervisor.GetStepping(); }
+  TConnectionState GetConnectionState() const { return fSupervisor.GetConnectionState(); }
+  bool IsReconnectionPending() const { return fSupervisor.IsReconnectionPending(); }
 
   // --- properties and events ------------------------------------------------------------
 
   TDeviceComDriver* GetComDriver() const { return fComDriver.get(); }
   TDeviceType GetDeviceType() const { return fDeviceType; }
-  bool GetConnected() const { return fConnected; }
-  bool GetForceConnection() const { return fForceConnection; }
-  // While forced, the supervisor does nothing.
-  void SetForceConnection(bool value) { fForceConnection = value; }
-  TConnectionInfo GetConnectionInfo() const { return fConnectionInfo; }
-  bool GetQueryAllVarsOnConnect() const { return fQueryAllVarsOnConnect; }
-  void SetQueryAllVarsOnConnect(bool value) { fQueryAllVarsOnConnect = value; }
+  bool GetConnected() const { return fSupervisor.GetConnected(); }
+  bool GetForceConnection() const { return fSupervisor.GetForceConnection(); }
+  // While forced, the supervisor does nothing and the device counts as connected.
+  void SetForceConnection(bool value) { fSupervisor.SetForceConnection(value); }
+  TConnectionInfo GetConnectionInfo() const { return fSupervisor.GetConnectionInfo(); }
+  bool GetQueryAllVarsOnConnect() const { return fSupervisor.GetQueryAllVarsOnConnect(); }
+  void SetQueryAllVarsOnConnect(bool value) { fSupervisor.SetQueryAllVarsOnConnect(value); }
   TLogUnit* GetLogger() const { return fLogger; }
 
   void SetOnConnectionChange(TNotifyEvent handler) { fOnConnectionChange = std::move(handler); }
+  // Raised when the device comes to count as connected or stops counting so.
+  void SetOnConnectedChange(TNotifyEvent handler) { fOnConnectedChange = std::move(handler); }
   // Raised for every received command of a known variable with a valid list index and a
   // 16-bit value, before the value is stored.
   void SetOnAfterVariableReceived(TVariableEvent handler) { fOnAfterVariableReceived = std::move(handler); }
@@ -115,8 +117,10 @@ class TDeviceDriver : public QObject {
   // The family's handshake.
   virtual bool CheckConnectionAcknowledged() = 0;  // may close the connection
   virtual bool CheckQueryAllVarsDone() = 0;
-  virtual void SendConnectionRequest() = 0;
+  void SendConnectionRequest() override = 0;
   virtual void SendQueryAllVars() = 0;
+  // The device stopped answering or its link closed [nothing].
+  void NotifyDisconnection() override;
 
   // Applies a received command to its variable (families extend it).
   virtual void OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* sender, const QByteArray& cmd,
@@ -137,27 +141,22 @@ class TDeviceDriver : public QObject {
  private:
   void OnDeviceComDriverAfterIPChange(TDeviceComDriver* sender);
   void OnDeviceComDriverConnectionError(TDeviceComDriver* sender);
-  bool QuietForMoreThan(qint64 ms) const;
+  void OnDeviceComDriverConnected(TDeviceComDriver* sender);
+  bool IsConnectionAcknowledged() override;
+  void QueryAllVars() override;
+  bool QueryAllVarsDone() override;
   int FindAnswer(const QByteArray& cmd) const;
   bool CheckCommand(const char* tag, int varIndex, const TListIndex& listIndex) const;
 
   TDeviceType fDeviceType = dUnknown;
   std::unique_ptr<TDeviceComDriver> fComDriver;
-  std::vector<std::unique_ptr<TDeviceVariable>> flistVariables;
+  std::vector<std::unique_ptr<TDeviceVariable>> fListVariables;
+  TkvSupervisedLink<TDeviceComDriver> fLink;
+  TkvConnectionSupervisor fSupervisor;
   TLogCommander* fLogCommander;
   TLogUnit* fLogger = nullptr;
-  TkvTimer fTimer;
-  qint64 fTime_LastReception = 0;
-  bool fHasReceived = false;
-  TkvDeadline fTime_Reconnection;
-  bool fConnected = false;
-  bool fPreviousConnected = false;
-  bool fForceConnection = false;
-  TConnectionState fConnectionState = csSEND;
-  TConnectionInfo fConnectionInfo = ciClosed;
-  TNotifyEvent fOnConnectionChange;
+  TNotifyEvent fOnConnectionChange, fOnConnectedChange;
   TVariableEvent fOnAfterVariableChange, fOnAfterVariableReceived;
-  bool fQueryAllVarsOnConnect = true;
   // Answer code -> first variable with that code (built on first use).
   mutable QHash<QByteArray, int> fAnswerIndex;
 };

@@ -30,3 +30,11 @@ bool ConnectionTypeFromName(const QString& name, TConnectionType& value) {
 QString ConnectionTypeDisplayName(TConnectionType value) { return NameAt(kConnectionTypeDisplayNames, value); }
 QString ConnectionInfoName(TConnectionInfo value) { return NameAt(kConnectionInfoNames, value); }
 QString ConnectionStateName(TConnectionState value) { return NameAt(kConnectionStateNames, value); }
+
+static_assert(DeviceWaitingNames.size() == dwPIPIn + 1, "one name per TDeviceWaiting member");
+
+QString DeviceWaitingName(TDeviceWaiting value) {
+  if (std::size_t(value) >= DeviceWaitingNames.size()) return QString::number(int(value));
+  const std::string_view name = DeviceWaitingNames[value];
+  return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}

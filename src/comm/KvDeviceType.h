@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 enum TConnectionType : quint8 { ctNONE = 0, ctRS232 = 1, ctUDP = 2, ctTCP = 3 };
 
@@ -22,6 +25,21 @@ enum TConnectionInfo : quint8 { ciClosed = 0, ciOpening = 1, ciInitializing = 2,
 enum TDeviceType : quint16 { dUnknown = 0 };
 inline constexpr int kDeviceTypeCodeCount = 86;
 
+// The operation a device object waits for; the multi-driver sets it, the device's variable
+// events end it. Shared by every family.
+enum TDeviceWaiting : uint8_t {
+  dwNothing = 0,
+  dwSwitchMode = 1,
+  dwSwitchPreview = 2,
+  dwTakeAvailable = 3,
+  dwTakeStarted = 4,
+  dwPIPOut = 5,
+  dwPIPIn = 6,
+};
+
+inline constexpr std::array<std::string_view, 7> DeviceWaitingNames{
+    "dwNothing", "dwSwitchMode", "dwSwitchPreview", "dwTakeAvailable", "dwTakeStarted", "dwPIPOut", "dwPIPIn"};
+
 // Member names, as written in files and logs: "ctNONE", "ctRS232", "ctUDP", "ctTCP".
 QString ConnectionTypeName(TConnectionType value);
 // Reads a member name written by ConnectionTypeName; false (value untouched) for anything else.
@@ -32,3 +50,5 @@ QString ConnectionTypeDisplayName(TConnectionType value);
 QString ConnectionInfoName(TConnectionInfo value);
 // "csWAIT", "csRETREIVING", "csSEND".
 QString ConnectionStateName(TConnectionState value);
+// "dwNothing" .. "dwPIPIn", as the device objects log it; the number for anything else.
+QString DeviceWaitingName(TDeviceWaiting value);

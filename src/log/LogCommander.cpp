@@ -82,15 +82,15 @@ struct EntryFreer {
 
 TLogCommander::TLogCommander(bool activated, const QString& folder, qint32 maxHD, qint32 maxRAMUnit,
                              quint32 maxDumpTimeUnit)
-    : Activated(activated),
-      folderBase(WithTrailingSlash(folder)),
+    : fActivated(activated),
+      fFolderBase(WithTrailingSlash(folder)),
       // The program's own folder is read-only once installed: temporary files go to the system's.
-      folderTmp(WithTrailingSlash(QDir::tempPath())),
-      maxHD(maxHD),
-      maxRAMUnit(maxRAMUnit),
-      maxDumpTimeUnit(maxDumpTimeUnit) {
-  LookForLogFiles(folderBase);
-  std::stable_sort(logFiles.begin(), logFiles.end(),
+      fFolderTmp(WithTrailingSlash(QDir::tempPath())),
+      fMaxHD(maxHD),
+      fMaxRAMUnit(maxRAMUnit),
+      fMaxDumpTimeUnit(maxDumpTimeUnit) {
+  LookForLogFiles(fFolderBase);
+  std::stable_sort(fLogFiles.begin(), fLogFiles.end(),
                    [](const TLogFile& a, const TLogFile& b) { return CompareLogFileItem(a, b) < 0; });
 }
 
@@ -105,48 +105,48 @@ void TLogCommander::SetFolderSpec(const QString& path) {
     qWarning("Log: refused log sub-folder \"%s\", logs go to the base folder", qUtf8Printable(path));
     subPath.clear();
   }
-  folderSpec = WithTrailingSlash(subPath);
+  fFolderSpec = WithTrailingSlash(subPath);
 }
 
 void TLogCommander::SetActivated(bool value) {
-  Activated = value;
+  fActivated = value;
   if (!value) DesactivateAllUnit();
 }
 
 TLogUnit* TLogCommander::CreateLogUnit(const QString& name, bool activated) {
-  units.push_back(std::make_unique<TLogUnit>(this, name, activated && Activated, maxRAMUnit, maxDumpTimeUnit));
-  return units.back().get();
+  fUnits.push_back(std::make_unique<TLogUnit>(this, name, activated && fActivated, fMaxRAMUnit, fMaxDumpTimeUnit));
+  return fUnits.back().get();
 }
 
 void TLogCommander::DeleteLogUnit(TLogUnit* unit) {
-  const auto it = std::find_if(units.begin(), units.end(), [unit](const auto& owned) { return owned.get() == unit; });
-  if (it == units.end()) return;  // not ours (or already deleted): nothing to free
+  const auto it = std::find_if(fUnits.begin(), fUnits.end(), [unit](const auto& owned) { return owned.get() == unit; });
+  if (it == fUnits.end()) return;  // not ours (or already deleted): nothing to free
   unit->DumpLog(QStringLiteral("LogUnit : Destroyed"));
-  units.erase(it);
+  fUnits.erase(it);
 }
 
 void TLogCommander::SetDumpInfoAllUnit(const QString& text) {
-  for (auto& unit : units) unit->SetDumpInfo(text);
+  for (auto& unit : fUnits) unit->SetDumpInfo(text);
 }
 
 void TLogCommander::DumpAllUnit(const QString& message) {
   const QString text = QStringLiteral("Commander : ") + message;
-  for (auto& unit : units) unit->DumpLog(text);
+  for (auto& unit : fUnits) unit->DumpLog(text);
 }
 
 void TLogCommander::ActivateAllUnit() {
-  if (!Activated) return;
-  for (auto& unit : units) unit->SetActivated(true);
+  if (!fActivated) return;
+  for (auto& unit : fUnits) unit->SetActivated(true);
 }
 
 void TLogCommander::DesactivateAllUnit() {
-  for (auto& unit : units) unit->SetActivated(false);
+  for (auto& unit : fUnits) unit->SetActivated(false);
 }
 
-qint64 TLogCommander::GetSizeLogFiles() const { return sizeLogFiles; }
+qint64 TLogCommander::GetSizeLogFiles() const { return fSizeLogFiles; }
 
 void TLogCommander::CountFailedWrite(const QString& reason) {
-  ++failedWrites;
+  ++fFailedWrites;
   qWarning("Log: %s", qUtf8Printable(reason));
 }
 
@@ -158,7 +158,7 @@ void TLogCommander::CreateLogFile(const QString& name, const QByteArray& text) {
   }
   try {
     CheckDiskSpace(text.size());
-    const QString folder = folderBase + folderSpec;
+    const QString folder = fFolderBase + fFolderSpec;
     if (!folder.isEmpty() && !QDir().mkpath(folder)) {
       CountFailedWrite(QStringLiteral("cannot create the folder ") + folder);
       return;
@@ -202,7 +202,7 @@ QString TLogCommander::UniqueLogFilePath(const QString& folder, const QString& n
 
 const TLogFile* TLogCommander::GetLogFile(const QString& path) const {
   const QString clean = QDir::cleanPath(path);
-  for (const TLogFile& file : logFiles)
+  for (const TLogFile& file : fLogFiles)
     if (file.path == clean) return &file;
   return nullptr;
 }
@@ -210,21 +210,21 @@ const TLogFile* TLogCommander::GetLogFile(const QString& path) const {
 void TLogCommander::DeleteLogFile(const QString& path) {
   const QString clean = QDir::cleanPath(path);
   if (!QFile::remove(clean) && QFileInfo(clean).exists()) {
-    ++failedDeletes;
+    ++fFailedDeletes;
     qWarning("Log: cannot delete %s", qUtf8Printable(clean));
   }
   // The entry goes even when the file could not be deleted: the budget loop must always move on.
-  const auto it = std::find_if(logFiles.begin(), logFiles.end(),
+  const auto it = std::find_if(fLogFiles.begin(), fLogFiles.end(),
                                [&clean](const TLogFile& file) { return file.path == clean; });
-  if (it == logFiles.end()) return;
-  sizeLogFiles -= it->size;
-  logFiles.erase(it);
+  if (it == fLogFiles.end()) return;
+  fSizeLogFiles -= it->size;
+  fLogFiles.erase(it);
 }
 
 void TLogCommander::CheckDiskSpace(qint64 needed) {
   // The oldest files go first; a single dump larger than the whole budget empties the
   // list and is written all the same.
-  while (!logFiles.empty() && sizeLogFiles + needed > maxHD) DeleteLogFile(logFiles.front().path);
+  while (!fLogFiles.empty() && fSizeLogFiles + needed > fMaxHD) DeleteLogFile(fLogFiles.front().path);
 }
 
 void TLogCommander::AddToLogFiles(const QString& path) {
@@ -234,8 +234,8 @@ void TLogCommander::AddToLogFiles(const QString& path) {
   file.path = QDir::cleanPath(path);
   file.size = info.size();
   file.date = info.lastModified().toMSecsSinceEpoch();
-  sizeLogFiles += file.size;
-  logFiles.push_back(file);
+  fSizeLogFiles += file.size;
+  fLogFiles.push_back(file);
 }
 
 void TLogCommander::LookForLogFiles(const QString& folder) {
@@ -258,9 +258,9 @@ bool TLogCommander::PackNCopyLogFilesTo(const QString& sourceFolder, const QStri
     const QStringList sources = LogFilesIn(sourceFolder);
     if (sources.isEmpty()) return false;
 
-    QTemporaryFile archiveFile(folderTmp + QStringLiteral("Tmp_XXXXXX.tar"));
+    QTemporaryFile archiveFile(fFolderTmp + QStringLiteral("Tmp_XXXXXX.tar"));
     if (!archiveFile.open()) {
-      CountFailedWrite(QStringLiteral("cannot create a temporary log pack in ") + folderTmp);
+      CountFailedWrite(QStringLiteral("cannot create a temporary log pack in ") + fFolderTmp);
       return false;
     }
     archiveFile.close();  // libarchive writes it by name; the object still removes it at the end

@@ -30,10 +30,10 @@ class TLogCommander {
   TLogCommander& operator=(const TLogCommander&) = delete;
 
   void SetFolderSpec(const QString& path);
-  QString GetFolderSpec() const { return folderSpec; }
-  QString GetFolderBase() const { return folderBase; }
+  QString GetFolderSpec() const { return fFolderSpec; }
+  QString GetFolderBase() const { return fFolderBase; }
   void SetActivated(bool value);
-  bool GetActivated() const { return Activated; }
+  bool GetActivated() const { return fActivated; }
 
   // The commander owns the unit; DeleteLogUnit dumps and frees it.
   TLogUnit* CreateLogUnit(const QString& name, bool activated);
@@ -46,11 +46,11 @@ class TLogCommander {
   bool PackNCopyLogFilesTo(const QString& sourceFolder, const QString& destFolder, bool deleteAfter);
 
   qint64 GetSizeLogFiles() const;
-  const std::vector<TLogFile>& GetLogFiles() const { return logFiles; }
-  int GetFailedWrites() const { return failedWrites; }
+  const std::vector<TLogFile>& GetLogFiles() const { return fLogFiles; }
+  int GetFailedWrites() const { return fFailedWrites; }
   // Log files that could not be deleted (they stay on disk but leave the list).
-  int GetFailedDeletes() const { return failedDeletes; }
-  QString GetFolderTmp() const { return folderTmp; }
+  int GetFailedDeletes() const { return fFailedDeletes; }
+  QString GetFolderTmp() const { return fFolderTmp; }
 
   // Used by the units.
   void CreateLogFile(const QString& name, const QByteArray& text);
@@ -67,16 +67,16 @@ class TLogCommander {
   QString UniqueLogFilePath(const QString& folder, const QString& name) const;
   bool WriteTarArchive(const QString& archivePath, const QStringList& sources, QStringList& packed) const;
 
-  bool Activated;
-  std::vector<std::unique_ptr<TLogUnit>> units;
-  std::vector<TLogFile> logFiles;
-  QString folderBase;
-  QString folderSpec;
-  QString folderTmp;
-  qint32 maxHD;
-  qint32 maxRAMUnit;
-  quint32 maxDumpTimeUnit;
-  qint64 sizeLogFiles = 0;  // running sum of logFiles[].size
-  int failedWrites = 0;
-  int failedDeletes = 0;
+  bool fActivated;
+  std::vector<std::unique_ptr<TLogUnit>> fUnits;
+  std::vector<TLogFile> fLogFiles;
+  QString fFolderBase;
+  QString fFolderSpec;
+  QString fFolderTmp;
+  qint32 fMaxHD;
+  qint32 fMaxRAMUnit;
+  quint32 fMaxDumpTimeUnit;
+  qint64 fSizeLogFiles = 0;  // running sum of fLogFiles[].size
+  int fFailedWrites = 0;
+  int fFailedDeletes = 0;
 };

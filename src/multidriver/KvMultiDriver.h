@@ -25,7 +25,6 @@
 
 #include "IntegerList.h"
 #include "KvDeviceType.h"
-#include "Tern2Consts.h"  // TDeviceWaiting, shared by the three families
 
 class QObject;
 

@@ -18,7 +18,7 @@
 #include "kvMultiDriverBase.h"
 
 // How the group reaches a device of this family.
-struct TPavoFamily {
+struct TPavoFamily : TkvComDriverFamilyConnection<TPavoDevice> {
   using TDevice = TPavoDevice;
   static constexpr bool kHasPlacement = false;
   static constexpr int kMaxDevices = 1;
@@ -30,22 +30,9 @@ struct TPavoFamily {
   static std::unique_ptr<TPavoDevice> CreateDevice(TLogCommander* logCommander) {
     return std::make_unique<TPavoDevice>(logCommander);
   }
-  static TComDriver* ComDriver(TPavoDevice& device) { return device.GetDriver(); }
-  static TConnectionInfo GetConnectionInfo(const TPavoDevice& device) { return device.GetDriver()->GetConnectionInfo(); }
   static QString ConnectionInfoText(TConnectionInfo info) { return MultiDriverTableText(PavoConnectionInfoTexts, info); }
   static QString ModelName(const TPavoDevice& device) {
     return MultiDriverText(PavoModel(ConvertDevsToPavoGamme(device.GetDriver()->GetDeviceType())).Name);
-  }
-  static void OpenConnection(TPavoDevice& device) { device.GetDriver()->Open(); }
-  static void CloseConnection(TPavoDevice& device) { device.GetDriver()->Close(); }
-  static bool CheckSupported(TPavoDevice& device) {
-    return device.GetDriver()->DevSupported(device.GetDriver()->GetDeviceType());
-  }
-  static void SetOnConnectionChange(TPavoDevice& device, std::function<void()> handler) {
-    if (handler)
-      device.SetOnDeviceConnectionChange([handler = std::move(handler)](TComDriver*) { handler(); });
-    else
-      device.SetOnDeviceConnectionChange(nullptr);
   }
 };
 

@@ -18,7 +18,7 @@
 #include "kvMultiDriverBase.h"
 
 // How the group reaches a device of this family.
-struct TTern2Family {
+struct TTern2Family : TkvFamilyConnection<TTern2Device> {
   using TDevice = TTern2Device;
   static constexpr bool kHasPlacement = true;
   static constexpr int kMaxDevices = 16;
@@ -31,9 +31,6 @@ struct TTern2Family {
     return std::make_unique<TTern2Device>(logCommander);
   }
   static TDeviceComDriver* ComDriver(TTern2Device& device) { return device.GetDriver()->GetComDriver(); }
-  static TConnectionInfo GetConnectionInfo(const TTern2Device& device) {
-    return device.GetDriver()->GetConnectionInfo();
-  }
   static QString ConnectionInfoText(TConnectionInfo info) { return MultiDriverTableText(Tern2ConnectionInfoTexts, info); }
   static QString ModelName(const TTern2Device& device) {
     return MultiDriverText(Tern2Model(ConvertDevsToTern2Gamme(device.GetDriver()->GetDeviceType())).Name);
@@ -42,12 +39,6 @@ struct TTern2Family {
   static void CloseConnection(TTern2Device& device) { device.GetDriver()->CloseConnection(); }
   static bool CheckSupported(TTern2Device& device) {
     return device.GetDriver()->CheckDeviceSupported(device.GetDriver()->GetDeviceType());
-  }
-  static void SetOnConnectionChange(TTern2Device& device, std::function<void()> handler) {
-    if (handler)
-      device.SetOnDeviceConnectionChange([handler = std::move(handler)](TDeviceDriver*) { handler(); });
-    else
-      device.SetOnDeviceConnectionChange(nullptr);
   }
 };
 

@@ -20,7 +20,7 @@
 #include "kvMultiDriverBase.h"
 
 // How the group reaches a device of this family.
-struct TTernFamily {
+struct TTernFamily : TkvComDriverFamilyConnection<TTernDevice> {
   using TDevice = TTernDevice;
   static constexpr bool kHasPlacement = true;
   static constexpr int kMaxDevices = 16;
@@ -32,22 +32,9 @@ struct TTernFamily {
   static std::unique_ptr<TTernDevice> CreateDevice(TLogCommander* logCommander) {
     return std::make_unique<TTernDevice>(logCommander);
   }
-  static TComDriver* ComDriver(TTernDevice& device) { return device.GetDriver(); }
-  static TConnectionInfo GetConnectionInfo(const TTernDevice& device) { return device.GetDriver()->GetConnectionInfo(); }
   static QString ConnectionInfoText(TConnectionInfo info) { return MultiDriverTableText(TernConnectionInfoTexts, info); }
   static QString ModelName(const TTernDevice& device) {
     return MultiDriverText(TernModel(ConvertDevsToTernGamme(device.GetDriver()->GetDeviceType())).Name);
-  }
-  static void OpenConnection(TTernDevice& device) { device.GetDriver()->Open(); }
-  static void CloseConnection(TTernDevice& device) { device.GetDriver()->Close(); }
-  static bool CheckSupported(TTernDevice& device) {
-    return device.GetDriver()->DevSupported(device.GetDriver()->GetDeviceType());
-  }
-  static void SetOnConnectionChange(TTernDevice& device, std::function<void()> handler) {
-    if (handler)
-      device.SetOnDeviceConnectionChange([handler = std::move(handler)](TComDriver*) { handler(); });
-    else
-      device.SetOnDeviceConnectionChange(nullptr);
   }
 };
 

@@ -18,8 +18,3 @@ void TkvSendPlan::Check(const QString& operation) const {
 void TkvSendPlan::Send() const {
   for (const TWord& word : fWords) word.send(quint16(word.value));
 }
-
-int ComPortNumberFromText(const QString& text) {
-  const std::optional<qint32> number = KvStrToInt(text);
-  return number ? *number : kDefaultComPortNumber;
-}

@@ -36,10 +36,13 @@
 #include <string_view>
 #include <vector>
 
+#include "ConnectionSettings.h"
 #include "KvMultiDriver.h"
 #include "LogCommander.h"
 #include "LogUnit.h"
 #include "kvXml.h"
+
+class TComDriver;
 
 // The 16-bit words one operation is about to send, with where each goes. Nothing leaves
 // until every word has been checked, so a value that does not fit leaves the whole wall
@@ -84,19 +87,39 @@ QString MultiDriverTableText(const std::array<std::string_view, N>& table, int i
   return index >= 0 && std::size_t(index) < N ? MultiDriverText(table[std::size_t(index)]) : QString();
 }
 
-// The serial port number of a "Port" text: decimal only; anything else reads as the
-// default port 2.
-int ComPortNumberFromText(const QString& text);
-inline constexpr int kDefaultComPortNumber = 2;
+// The serial port number of a "Port" text: decimal only, 1..256; anything else reads as
+// the default port 2.
+inline int ComPortNumberFromText(const QString& text) { return TConnectionSettings::SerialPortFromText(text); }
+
+// The connection code of a family traits class, written once: every device object answers
+// its driver's connection info and raises one connection-change event.
+template <class TDeviceT>
+struct TkvFamilyConnection {
+  static TConnectionInfo GetConnectionInfo(const TDeviceT& device) { return device.GetDriver()->GetConnectionInfo(); }
+  static void SetOnConnectionChange(TDeviceT& device, std::function<void()> handler) {
+    if (handler)
+      device.SetOnDeviceConnectionChange([handler = std::move(handler)](auto*) { handler(); });
+    else
+      device.SetOnDeviceConnectionChange(nullptr);
+  }
+};
+
+// The first-generation families (their device objects own a TComDriver).
+template <class TDeviceT>
+struct TkvComDriverFamilyConnection : TkvFamilyConnection<TDeviceT> {
+  static TComDriver* ComDriver(TDeviceT& device) { return device.GetDriver(); }
+  static void OpenConnection(TDeviceT& device) { device.GetDriver()->Open(); }
+  static void CloseConnection(TDeviceT& device) { device.GetDriver()->Close(); }
+  static bool CheckSupported(TDeviceT& device) {
+    return device.GetDriver()->DevSupported(device.GetDriver()->GetDeviceType());
+  }
+};
 
 template <class TFamily>
 class TkvMultiDriverBase : public TkvMultiDriver {
  public:
   using TDevice = typename TFamily::TDevice;
 
-  // Answers of the device-information getters for an index out of range.
-  static inline const QString kDefaultIPAddress = QStringLiteral("192.168.0.10");
-  static constexpr int kDefaultIPPort = 10500;
   static constexpr int kMaxPlacement = 15;
 
   // Without a commander the group does not log (and its devices neither).
@@ -175,25 +198,19 @@ class TkvMultiDriverBase : public TkvMultiDriver {
   }
   QString GetDeviceIP(int deviceIndex) override {
     TDevice* device = Device(deviceIndex);
-    return device ? TFamily::ComDriver(*device)->GetIPRemoteAddress() : kDefaultIPAddress;
+    return device ? TFamily::ComDriver(*device)->GetIPRemoteAddress() : TConnectionSettings::kDefaultRemoteAddress;
   }
   void GetDeviceConnectionSettings(int deviceIndex, TConnectionType& connectionType, int& comPort, int& localPort,
                                    QString& ipAddress, int& remotePort) override {
+    // An index outside the list answers the settings of a new device.
     TDevice* device = Device(deviceIndex);
-    if (!device) {
-      connectionType = ctTCP;
-      comPort = kDefaultComPortNumber;
-      localPort = kDefaultIPPort;
-      ipAddress = kDefaultIPAddress;
-      remotePort = kDefaultIPPort;
-      return;
-    }
-    auto* com = TFamily::ComDriver(*device);
-    connectionType = com->GetConType();
-    comPort = ComPortNumberFromText(com->GetComPort());
-    localPort = com->GetIPLocalPort();
-    ipAddress = com->GetIPRemoteAddress();
-    remotePort = com->GetIPRemotePort();
+    const TConnectionSettings settings =
+        device ? TConnectionSettings::From(*TFamily::ComDriver(*device)) : TConnectionSettings();
+    connectionType = settings.GetConnectionType();
+    comPort = settings.GetSerialPort();
+    localPort = settings.GetLocalPort();
+    ipAddress = settings.GetRemoteAddress();
+    remotePort = settings.GetRemotePort();
   }
   void SetDeviceName(int deviceIndex, const QString& name) override {
     if (TDevice* device = Device(deviceIndex)) device->SetName(name);
@@ -205,12 +222,20 @@ class TkvMultiDriverBase : public TkvMultiDriver {
                                    const QString& ipAddress, int remotePort) override {
     TDevice* device = Device(deviceIndex);
     if (!device) return;
-    auto* com = TFamily::ComDriver(*device);
-    com->SetConType(connectionType);
-    com->SetComPort(QString::number(comPort));
-    com->SetIPLocalPort(localPort);
-    com->SetIPRemoteAddress(ipAddress);
-    com->SetIPRemotePort(remotePort);
+    TConnectionSettings settings;
+    settings.SetConnectionType(connectionType);
+    settings.SetSerialPort(comPort);
+    settings.SetLocalPort(localPort);
+    settings.SetRemoteAddress(ipAddress);
+    settings.SetRemotePort(remotePort);
+    // Settings that could never open are refused whole: the device keeps the ones it has.
+    QString reason;
+    if (!settings.IsValid(&reason)) {
+      KvLog(Logger, QStringLiteral("SetDeviceConnectionSettings()"),
+            QStringLiteral("device %1 keeps its settings: %2").arg(deviceIndex).arg(reason));
+      return;
+    }
+    settings.ApplyTo(*TFamily::ComDriver(*device));
   }
 
   // --- Placement (families whose devices have a place in the screen) --------------------

@@ -21,8 +21,8 @@ TForm* TKorvaForms::Create() {
   return created;
 }
 
-TKorvaForms::TKorvaForms(const TkvProgramSettings& settings) {
-  fMain = std::make_unique<TMain>(settings);
+TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTransportFactory& transportFactory) {
+  fMain = std::make_unique<TMain>(settings, nullptr, transportFactory);
   fSplashScreen = Create<TSplashScreen>();
   Create<TEditLAN>();
   fEditUser = Create<TEditUser>();

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include "kvCoreVars.h"
+
 class TkvForm;
 class TkvProgramSettings;
 class TEditName;
@@ -19,7 +21,8 @@ class TTheme;
 
 class TKorvaForms {
  public:
-  explicit TKorvaForms(const TkvProgramSettings& settings);
+  // The console link runs over the factory's transport (the serial port when there is none).
+  explicit TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTransportFactory& transportFactory = {});
   ~TKorvaForms();
   TKorvaForms(const TKorvaForms&) = delete;
   TKorvaForms& operator=(const TKorvaForms&) = delete;

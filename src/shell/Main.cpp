@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPixmap>
 
+#include "ConsoleOutput.h"
 #include "KeyboardDriverHard.h"
 #include "LogOn.h"
 #include "Status.h"
@@ -42,7 +43,7 @@ void TMain::ExecNewProcess(const QString& fileName, bool wait, const QString& pa
   KorvaSystem::Processes().Run(request);
 }
 
-TMain::TMain(const TkvProgramSettings& settings, QWidget* parent)
+TMain::TMain(const TkvProgramSettings& settings, QWidget* parent, const TKeyboardTransportFactory& transportFactory)
     : TkvForm(parent), ImgBackground(new QLabel(this)), Menu(new TkvFrmMenu(this)), Status(new TStatus(this)),
       fRouter(nullptr, nullptr, {}) {
   setObjectName(QStringLiteral("Main"));
@@ -64,7 +65,7 @@ TMain::TMain(const TkvProgramSettings& settings, QWidget* parent)
   TimeToClose.Cancel();
   setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
 
-  Dispatch = std::make_unique<TkvDispatch>(settings, this);
+  Dispatch = std::make_unique<TkvDispatch>(settings, this, transportFactory);
   Dispatch->GetCoreVars()->SetDialogs(&fDialogs);
   Dispatch->AddForm(this);
   fCoreVars = Dispatch->GetCoreVars();
@@ -105,14 +106,13 @@ void TMain::Init() {
 }
 
 void TMain::InitDisplays() {
-  TKeyboardDriverHard* keyboard = fCoreVars->GetKeyboard();
-  keyboard->GetDisplayTBar()->DisplayBargraph(kTBarBargraphInactive, true);
-  TLCD* settingsLcd = keyboard->GetDisplaySettings();
+  IkvConsoleOutput* output = ConsoleOutput();
+  output->DisplayBargraph(kTBarBargraphInactive, true);
   for (int number = 1; number <= kLcdPictureCount; ++number) {
     const QImage picture(QStringLiteral(":/pictures/Lcd_%1.png").arg(number));
     if (picture.isNull()) continue;
-    settingsLcd->LoadBitmap(number, picture);
-    if (number == 1) settingsLcd->DisplayBitmap(1, true);
+    output->LoadBitmap(clSettings, number, picture);
+    if (number == 1) output->DisplayBitmap(clSettings, 1, true);
   }
 }
 

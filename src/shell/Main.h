@@ -8,6 +8,7 @@
 
 #include "kvAppMessage.h"
 #include "kvClock.h"
+#include "kvCoreVars.h"
 #include "kvForm.h"
 #include "kvMsgBox.h"
 
@@ -22,7 +23,10 @@ class TStatus;
 class TMain : public TkvForm {
   Q_OBJECT
  public:
-  explicit TMain(const TkvProgramSettings& settings, QWidget* parent = nullptr);
+  // The console link runs over the factory's transport (the serial port of the settings
+  // when there is none).
+  explicit TMain(const TkvProgramSettings& settings, QWidget* parent = nullptr,
+                 const TKeyboardTransportFactory& transportFactory = {});
   ~TMain() override;
 
   // Starts a program (absolute path, one optional argument) and, with Wait, waits until it

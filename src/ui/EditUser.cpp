@@ -3,10 +3,8 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "EditName.h"
 #include "kvButton.h"
 #include "kvLabelEditor.h"
-#include "kvMsgBox.h"
 #include "kvUser.h"
 
 TEditUser::TEditUser(QWidget* parent)
@@ -23,6 +21,7 @@ TEditUser::TEditUser(QWidget* parent)
   fCancel->setObjectName(QStringLiteral("BtnCancel"));
   fOk->SetOnClickAddon([this](TkvButton*) { CloseModal(mrOk); });
   fCancel->SetOnClickAddon([this](TkvButton*) { CloseModal(mrCancel); });
+  fName->SetOnEdit([this](const QString& prompt, QString& text, bool masked) { return AskText(prompt, text, masked); });
   auto* layout = new QGridLayout(this);
   layout->setContentsMargins(40, 30, 40, 30);
   layout->addWidget(title, 0, 0, 1, 3);
@@ -38,32 +37,57 @@ TEditUser::TEditUser(QWidget* parent)
 bool TEditUser::AskPassword(QString& password) {
   for (;;) {
     QString first, second;
-    if (!TEditName::Ask(QStringLiteral("Please input new user's password :"), first, true)) return false;
-    if (!TEditName::Ask(QStringLiteral("Please input new user's password again :"), second, true)) return false;
+    if (!AskText(QStringLiteral("Please input new user's password :"), first, true)) return false;
+    if (!AskText(QStringLiteral("Please input new user's password again :"), second, true)) return false;
     if (first == second) {
       password = first;
       return true;
     }
-    TkvMsgBox::Message(QStringLiteral("Passwords do not match."), amtError, amcOk);
+    ShowMessage(QStringLiteral("Passwords do not match."), amtError, amcOk);
   }
+}
+
+void TEditUser::BeginNewUser(TkvUserList* users, const QString& name) {
+  fUsers = users;
+  fAddedIndex = -1;
+  fName->SetText(name);
+  setEnabled(true);
+  SetEnableEnter(true);
+  SetEnableExit(true);
+}
+
+bool TEditUser::CanCloseModal(int result) {
+  if (result != mrOk) return true;
+  return AddUser();
+}
+
+bool TEditUser::AddUser() {
+  if (!fUsers) return true;
+  const QString name = fName->GetText();
+  const TkvUserResult check = fUsers->CheckNewName(name);
+  if (check != TkvUserResult::Done) {
+    ShowMessage(KvUserResultText(check), amtError, amcOk);
+    return false;
+  }
+  QString password;
+  if (!AskPassword(password)) return false;
+  int index = -1;
+  const TkvUserResult added = fUsers->AddUser(name, password, &index);
+  if (added != TkvUserResult::Done) {
+    // The folder or the file could not be written: say so and let the operator decide.
+    ShowMessage(KvUserResultText(added), amtError, amcOk);
+    return false;
+  }
+  fAddedIndex = index;
+  return true;
 }
 
 bool TEditUser::NewUser(TkvUserList* users, QString& name, int* index) {
   if (!users) return false;
-  fName->SetText(name);
-  for (;;) {
-    setEnabled(true);
-    SetEnableEnter(true);
-    SetEnableExit(true);
-    if (ShowModal() != mrOk) return false;
-    name = fName->GetText();
-    const TkvUserResult check = users->CheckNewName(name);
-    if (check != TkvUserResult::Done) {
-      TkvMsgBox::Message(KvUserResultText(check), amtError, amcOk);
-      continue;
-    }
-    QString password;
-    if (!AskPassword(password)) continue;
-    return users->AddUser(name, password, index) == TkvUserResult::Done;
-  }
+  BeginNewUser(users, name);
+  const bool added = ShowModal() == mrOk && fAddedIndex >= 0;
+  name = fName->GetText();
+  if (added && index) *index = fAddedIndex;
+  fUsers = nullptr;
+  return added;
 }

@@ -18,14 +18,26 @@ class TEditUser : public TkvForm {
   // and the last name entered out. True with the new user's index when one was added.
   bool NewUser(TkvUserList* users, QString& name, int* index);
 
+  // The steps of NewUser without its modal loop: Begin proposes the name; the editor's OK
+  // then checks it, asks for the password and adds the user (the editor closes only then).
+  void BeginNewUser(TkvUserList* users, const QString& name);
+  // The index of the user added since BeginNewUser, -1 while none.
+  int GetAddedIndex() const { return fAddedIndex; }
+
   TkvLabelEditor* NameEditor() const { return fName; }
   TkvButton* OkButton() const { return fOk; }
   TkvButton* CancelButton() const { return fCancel; }
 
+ protected:
+  bool CanCloseModal(int result) override;
+
  private:
   bool AskPassword(QString& password);
+  bool AddUser();
 
   TkvLabelEditor* fName;
   TkvButton* fOk;
   TkvButton* fCancel;
+  TkvUserList* fUsers = nullptr;
+  int fAddedIndex = -1;
 };

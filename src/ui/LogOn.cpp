@@ -3,13 +3,11 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "EditName.h"
 #include "EditUser.h"
 #include "KeyboardDriverHard.h"
 #include "kvButton.h"
 #include "kvCoreVars.h"
 #include "kvListBox.h"
-#include "kvMsgBox.h"
 #include "kvUser.h"
 
 TLogOn::TLogOn(QWidget* parent)
@@ -86,15 +84,15 @@ bool TLogOn::LogOnSelected() {
   const int index = fUsers->GetItemIndex();
   TkvUser* user = users->GetItem(index);
   if (!user) {
-    TkvMsgBox::Message(KvUserResultText(TkvUserResult::NoSelection), amtInformation, amcOk);
+    ShowMessage(KvUserResultText(TkvUserResult::NoSelection), amtInformation, amcOk);
     return false;
   }
   if (!user->HasPassword()) return users->LogOn(index, QString()) == TkvUserResult::Done;
   for (;;) {
     QString password;
-    if (!TEditName::Ask(QStringLiteral("Please enter password :"), password, true)) return false;
+    if (!AskText(QStringLiteral("Please enter password :"), password, true)) return false;
     if (users->LogOn(index, password) == TkvUserResult::Done) return true;
-    TkvMsgBox::Message(KvUserResultText(TkvUserResult::WrongPassword), amtError, amcOk);
+    ShowMessage(KvUserResultText(TkvUserResult::WrongPassword), amtError, amcOk);
   }
 }
 
@@ -113,10 +111,9 @@ void TLogOn::RecoveryMode() {
   TkvUserList* users = fCoreVars->GetUsers();
   for (;;) {
     QString password;
-    if (!TEditName::Ask(QStringLiteral("Recovery mode: please enter the Administrator's password :"), password, true))
-      return;
+    if (!AskText(QStringLiteral("Recovery mode: please enter the Administrator's password :"), password, true)) return;
     if (users->LogOnRecoveryMode(password) == TkvUserResult::Done) break;
-    TkvMsgBox::Message(KvUserResultText(TkvUserResult::WrongPassword), amtError, amcOk);
+    ShowMessage(KvUserResultText(TkvUserResult::WrongPassword), amtError, amcOk);
   }
   FillUsers();
   CloseModal(mrOk);

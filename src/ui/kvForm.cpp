@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 
+#include "ConsoleOutput.h"
 #include "KeyboardDriverHard.h"
 #include "LogUnit.h"
 #include "kvCoreVars.h"
@@ -72,9 +73,22 @@ bool TkvForm::IsActivePage() const {
   return dispatch ? dispatch->GetActivePage() == this : isVisible();
 }
 
+IkvConsoleOutput* TkvForm::ConsoleOutput() const { return fCoreVars ? fCoreVars->GetConsoleOutput() : nullptr; }
+
+IkvDialogs* TkvForm::Dialogs() const { return fCoreVars ? fCoreVars->GetDialogs() : nullptr; }
+
+int TkvForm::ShowMessage(const QString& caption, TkvMsgType type, TkvMsgCtrls ctrls) const {
+  IkvDialogs* dialogs = Dialogs();
+  return dialogs ? dialogs->ShowMessage(caption, type, ctrls) : int(mrNone);
+}
+
+bool TkvForm::AskText(const QString& prompt, QString& text, bool masked) const {
+  IkvDialogs* dialogs = Dialogs();
+  return dialogs && dialogs->AskText(prompt, text, masked);
+}
+
 void TkvForm::SetKeyUsable(int key, bool usable, bool force) {
-  if (fCoreVars && fCoreVars->GetKeyboard())
-    fCoreVars->GetKeyboard()->SetKeyLight(key, usable ? kLightUsable : kLightOff, force);
+  if (IkvConsoleOutput* output = ConsoleOutput()) output->SetKeyLight(key, usable ? kLightUsable : kLightOff, force);
 }
 
 void TkvForm::SetEnableEnter(bool value) {
@@ -197,9 +211,10 @@ void TkvForm::OnKeyboardEvent(QObject* sender, const TKeyboardEvent& event) {
   if (!IsActivePage()) return;
   QPointer<TkvForm> self(this);
   ForwardToChildren(sender, event);
-  if (!self || event.EventType != evKey || !fCoreVars || !fCoreVars->GetKeyboard()) return;
+  IkvConsoleOutput* output = ConsoleOutput();
+  if (!self || event.EventType != evKey || !output) return;
   const auto& key = static_cast<const TKeyboardEventKey&>(event);
-  if (key.KeyState != ksPressed || !fCoreVars->GetKeyboard()->CheckKeyLightOn(key.KeyNumber)) return;
+  if (key.KeyState != ksPressed || !output->CheckKeyLightOn(key.KeyNumber)) return;
   ConsoleKeyPressed(key.KeyNumber);
 }
 
@@ -246,14 +261,15 @@ void TkvForm::OnExternalTimerUpdate(QObject*, int) {
 void TkvForm::UpdateClock() {
   if (!fCoreVars || !fCoreVars->GetRefreshClock()) return;
   const QString text = fCoreVars->GetKorvaTime();
-  if (TKeyboardDriverHard* keyboard = fCoreVars->GetKeyboard())
-    keyboard->GetDisplaySettings()->DisplayString(QPoint((kLcdLineWidth - kLcdCharWidth * int(text.size())) / 2, 0), text);
+  if (IkvConsoleOutput* output = ConsoleOutput())
+    output->DisplayString(clSettings, QPoint((kLcdLineWidth - kLcdCharWidth * int(text.size())) / 2, 0), text);
   ShowClockText(text);
 }
 
 void TkvForm::UpdateBargraph() {
-  if (!fCoreVars || !fCoreVars->GetKeyboard()) return;
-  TKeyboardDriverHard* keyboard = fCoreVars->GetKeyboard();
-  keyboard->GetDisplayTBar()->DisplayBargraph(fBargraphType);
-  if (fBargraphType == btBargraph) keyboard->GetDisplayTBar()->UpdateBargraph(keyboard->GetTBarPosition(0));
+  IkvConsoleOutput* output = ConsoleOutput();
+  if (!output) return;
+  output->DisplayBargraph(fBargraphType);
+  if (fBargraphType == btBargraph && fCoreVars->GetKeyboard())
+    output->UpdateBargraph(fCoreVars->GetKeyboard()->GetTBarPosition(0));
 }

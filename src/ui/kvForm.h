@@ -9,8 +9,10 @@
 #include <QWidget>
 
 #include "KeyboardConsts.h"
+#include "kvDialogs.h"
 #include "kvPage.h"
 
+class IkvConsoleOutput;
 class QEventLoop;
 class TkvCoreVars;
 
@@ -105,6 +107,13 @@ class TkvForm : public QWidget, public IkvPage {
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
+  // Where the page lights keys and writes the LCDs (null without core services).
+  IkvConsoleOutput* ConsoleOutput() const;
+  // The page's message boxes and text questions go through the core services' dialogs;
+  // without them a message is not shown (mrNone) and a question counts as cancelled.
+  IkvDialogs* Dialogs() const;
+  int ShowMessage(const QString& caption, TkvMsgType type, TkvMsgCtrls ctrls) const;
+  bool AskText(const QString& prompt, QString& text, bool masked) const;
   // Sets a key's light: usable (green blinking) when on, off otherwise.
   void SetKeyUsable(int key, bool usable, bool force);
   // Handles a key pressed on the console (or its PC equivalent).

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "EditName.h"
 #include "Theme.h"
 #include "kvButton.h"
 #include "kvDispatch.h"
@@ -126,6 +127,10 @@ int TkvMsgBox::Message(const QString& caption, TkvMsgType msgType, TkvMsgCtrls c
 
 int TkvDialogs::ShowMessage(const QString& caption, TkvMsgType type, TkvMsgCtrls ctrls) {
   return TkvMsgBox::Message(caption, type, ctrls);
+}
+
+bool TkvDialogs::AskText(const QString& prompt, QString& text, bool masked) {
+  return TEditName::Ask(prompt, text, masked);
 }
 
 void TkvDialogs::ShowSplash(const QString& caption) {

@@ -53,11 +53,13 @@ class TkvMsgBox : public TkvForm {
   bool fDisabledOwner = false;
 };
 
-// The core's message boxes and splash, shown with TkvMsgBox.
+// The core's and the pages' message boxes and splash, shown with TkvMsgBox; the text
+// question on the application's name editor (TEditName).
 class TkvDialogs : public IkvDialogs {
  public:
   ~TkvDialogs() override { delete fSplash.data(); }
   int ShowMessage(const QString& caption, TkvMsgType type, TkvMsgCtrls ctrls) override;
+  bool AskText(const QString& prompt, QString& text, bool masked) override;
   void ShowSplash(const QString& caption) override;
   void CloseSplash() override;
   void ApplyThemeToAllForms() override;

@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "KeyboardConsts.h"
 #include "kvAppMessage.h"
 #include "kvRuntimeLinks.h"
@@ -48,6 +50,8 @@ struct TCase {
   std::vector<std::string> expected;
 };
 
+void PrintTo(const TCase& c, std::ostream* out) { *out << c.name; }
+
 class AppMessageRouting : public ::testing::TestWithParam<TCase> {};
 
 TEST_P(AppMessageRouting, DeliversOrDrops) {
@@ -83,7 +87,7 @@ const TCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, AppMessageRouting, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         TCaseName());
 
 TEST(AppMessageRouter, DemoKeysStopAndPauseThePlayer) {
   TFakeLivePage page;

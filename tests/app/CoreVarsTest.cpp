@@ -3,10 +3,12 @@
 
 #include <QTemporaryDir>
 
+#include "FakeConsoleTransport.h"
 #include "KeyboardDriverHard.h"
 #include "kvCoreVars.h"
 #include "kvDialogs.h"
 #include "kvFakeSystem.h"
+#include "RecordingDialogs.h"
 #include "kvUser.h"
 
 namespace {
@@ -34,24 +36,14 @@ struct TFakeShowAddresses : IkvShowAddresses {
   QStringList MatrixAddresses() const override { return Matrices; }
 };
 
-struct TRecordingDialogs : IkvDialogs {
-  QStringList Messages, Splashes;
-  int ShowMessage(const QString& caption, TkvMsgType, TkvMsgCtrls) override {
-    Messages << caption;
-    return 2;
-  }
-  void ShowSplash(const QString& caption) override { Splashes << caption; }
-  void CloseSplash() override {}
-  void ApplyThemeToAllForms() override {}
-};
-
 class CoreVarsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KvSetPasswordCost(TkvPasswordCost::Fastest);
     fNetwork.LocalIP = QStringLiteral("10.0.0.5");
-    const QByteArray ini = "[PATH]\nData=" + fData.path().toUtf8() + "\n[COM]\nPort=/nonexistent/console\n";
-    fCoreVars = std::make_unique<TkvCoreVars>(TkvProgramSettings::FromText(ini, fData.path()));
+    const QByteArray ini = "[PATH]\nData=" + fData.path().toUtf8() + "\n";
+    fCoreVars = std::make_unique<TkvCoreVars>(TkvProgramSettings::FromText(ini, fData.path()), nullptr,
+                                              FakeConsoleFactory(nullptr, false));
     fCoreVars->SetDialogs(&fDialogs);
   }
   void TearDown() override { KvSetPasswordCost(TkvPasswordCost::Interactive); }
@@ -128,21 +120,21 @@ TEST_F(CoreVarsTest, SettingTheLocalAddress) {
   EXPECT_TRUE(fNetwork.Configured.empty()) << "already the PC's address";
   EXPECT_TRUE(fCoreVars->SetLocalIPAddress(QStringLiteral("127.0.0.1")));
   EXPECT_TRUE(fNetwork.Configured.empty());
-  EXPECT_TRUE(fDialogs.Messages.isEmpty());
+  EXPECT_TRUE(fDialogs.Messages().isEmpty());
 
   EXPECT_TRUE(fCoreVars->SetLocalIPAddress(QStringLiteral("10.0.0.40")));
   ASSERT_EQ(fNetwork.Configured.size(), 1u);
   EXPECT_EQ(fNetwork.Configured[0].first, QStringLiteral("10.0.0.40"));
-  EXPECT_EQ(fDialogs.Splashes, QStringList{QStringLiteral("Configuring Network\r\nOne moment please...")});
+  EXPECT_EQ(fDialogs.Splashes(), QStringList{QStringLiteral("Configuring Network\r\nOne moment please...")});
 
   fNetwork.Fails = true;
   EXPECT_FALSE(fCoreVars->SetLocalIPAddress(QStringLiteral("10.0.0.41"))) << "read back, not taken on trust";
-  EXPECT_EQ(fDialogs.Messages.size(), 1);
+  EXPECT_EQ(fDialogs.Messages().size(), 1);
 
-  fDialogs.Messages.clear();
+  fDialogs.ClearCalls();
   fNetwork.LocalIP.clear();
   fCoreVars->SetLocalIPAddress(QString());
-  EXPECT_EQ(fDialogs.Messages, QStringList{QStringLiteral("Not connected to LAN")});
+  EXPECT_EQ(fDialogs.Messages(), QStringList{QStringLiteral("Not connected to LAN")});
 }
 
 TEST_F(CoreVarsTest, SingleDisplayIsLeftAlone) {
@@ -150,7 +142,7 @@ TEST_F(CoreVarsTest, SingleDisplayIsLeftAlone) {
   fCoreVars->SetOnMultipleDisplayEvent([&] { reported = true; });
   fCoreVars->ConfigureMultipleDisplay(admClone, adrXGA);
   EXPECT_TRUE(fDisplays.Calls.empty());
-  EXPECT_TRUE(fDialogs.Splashes.isEmpty());
+  EXPECT_TRUE(fDialogs.Splashes().isEmpty());
   EXPECT_FALSE(reported);
   EXPECT_EQ(fCoreVars->GetCurrentDisplayMode(), admExtended);
 }

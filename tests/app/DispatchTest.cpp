@@ -3,8 +3,11 @@
 
 #include <QTemporaryDir>
 
+#include "FakeConsoleTransport.h"
 #include "KeyboardDriverHard.h"
 #include "LogCommander.h"
+#include "RecordingConsoleOutput.h"
+#include "RecordingDialogs.h"
 #include "kvCoreVars.h"
 #include "kvDispatch.h"
 #include "kvClock.h"
@@ -66,8 +69,9 @@ class DispatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     KvSetPasswordCost(TkvPasswordCost::Fastest);
-    const QByteArray ini = "[PATH]\nData=" + fData.path().toUtf8() + "\n[COM]\nPort=/nonexistent/console\n";
-    fDispatch = std::make_unique<TkvDispatch>(TkvProgramSettings::FromText(ini, fData.path()));
+    const QByteArray ini = "[PATH]\nData=" + fData.path().toUtf8() + "\n";
+    fDispatch = std::make_unique<TkvDispatch>(TkvProgramSettings::FromText(ini, fData.path()), nullptr,
+                                              FakeConsoleFactory(&fConsole));
     fDispatch->SetTimersEnabled(false);
   }
   void TearDown() override {
@@ -80,6 +84,7 @@ class DispatchTest : public ::testing::Test {
   TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
   TkvScopedFakeClock fClock{100000};
   std::vector<std::string> fJournal;
+  TFakeConsoleTransport* fConsole = nullptr;
   std::unique_ptr<TkvDispatch> fDispatch;
 };
 
@@ -150,6 +155,32 @@ TEST_F(DispatchTest, UserAfkDumpsOnlyWhileTheDispatchUnitIsActive) {
   ASSERT_GE(dumped, 1u);
   fDispatch->OnInternalTimerUpdate();
   EXPECT_EQ(commander->GetLogFiles().size(), dumped) << "the dump counts as activity";
+}
+
+TEST_F(DispatchTest, StartUpWithASilentConsoleSaysSoAndStillSetsTheStartUpLights) {
+  ASSERT_NE(fConsole, nullptr);
+  EXPECT_TRUE(fConsole->open) << "the link runs over the factory's transport";
+  TRecordingDialogs dialogs;
+  TRecordingConsoleOutput output;
+  TkvCoreVars* core = fDispatch->GetCoreVars();
+  core->SetDialogs(&dialogs);
+  core->SetConsoleOutput(&output);
+  core->GetKeyboard()->SetWaitFunction([](const std::function<bool()>& done, int) { return done(); });
+
+  fDispatch->Init();
+
+  EXPECT_EQ(dialogs.Messages().value(0), QStringLiteral("Fatal Error: No keyboard communication"));
+  const QString usable = QStringLiteral("0x0000, 0xAAAA)"), off = QStringLiteral("0x0000, 0x0000)");
+  EXPECT_EQ(output.CallsStartingWith(QStringLiteral("KeyLight(")),
+            (QStringList{"KeyLight(kkSettingsHelp, " + usable, "KeyLight(kkSettingsExit, " + off,
+                         "KeyLight(kkSettingsEnter, " + off, "KeyLight(kkSettingsLeft, " + off,
+                         "KeyLight(kkSettingsRight, " + off, "KeyLight(kkSettingsUp, " + off,
+                         "KeyLight(kkSettingsDown, " + off, "KeyLight(kkScreen1, " + off, "KeyLight(kkScreen2, " + off,
+                         "KeyLight(kkScreen3, " + off, "KeyLight(kkScreen4, " + off, "KeyLight(kkScreen5, " + off,
+                         "KeyLight(kkScreen6, " + off}));
+  for (int section = 0; section < kKeyboardSectionCount; ++section)
+    EXPECT_EQ(output.GetSectionLight(section).Rythm, 0xFFFF) << "section " << section;
+  EXPECT_TRUE(core->GetRefreshClock());
 }
 
 }  // namespace

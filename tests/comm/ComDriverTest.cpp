@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ComDriver.h"
-#include "CommTestPeers.h"
+#include "CommTestSupport.h"
 #include "UdpPortHub.h"
 
 namespace {
@@ -73,6 +73,8 @@ struct TReceptionCase {
   quint16 hpa;
 };
 
+void PrintTo(const TReceptionCase& c, std::ostream* out) { *out << c.name; }
+
 class ComDriverReception : public ::testing::TestWithParam<TReceptionCase> {};
 
 TEST_P(ComDriverReception, ParsesReportLines) {
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // Unterminated text is trimmed to its last ten characters: a long
                       // burst without a line end costs one line, not the rest of the link.
                       TReceptionCase{"LongBurstThenLines", {QByteArray(5000, 'x'), "\r\nHP9\r\n"}, 9, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TCaseName());
 
 TEST(ComDriverVariables, ValueAboveMaxIsNotStoredButCountsAsChange) {
   TTestComDriver driver;
@@ -217,7 +219,7 @@ class ComDriverTcp : public ::testing::Test {
   }
 
   TkvScopedFakeClock clock{100000};
-  TTcpDevice device;
+  TLoopbackTcpPeer device;
   TTestComDriver driver;
   std::vector<TConnectionInfo> infos;
   std::vector<bool> connectedChanges;
@@ -323,7 +325,7 @@ TEST_F(ComDriverTcp, RefusedConnectionIsRetriedTenSecondsLater) {
   ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed; }));
   EXPECT_TRUE(driver.IsReconnectionPending());
 
-  TTcpDevice late(port);
+  TLoopbackTcpPeer late(port);
   ASSERT_TRUE(late.Listening());
   Step(10000);
   ASSERT_TRUE(late.WaitConnections(1));
@@ -384,7 +386,7 @@ TEST_F(ComDriverTcp, ForcedConnectionLeavesTheSupervisorIdle) {
 
 class ComDriverUdp : public ::testing::Test {
  protected:
-  void Configure(TTestComDriver& driver, const TUdpDevice& device) {
+  void Configure(TTestComDriver& driver, const TLoopbackUdpPeer& device) {
     driver.SetConType(ctUDP);
     driver.SetIPLocalPort(localPort);
     driver.SetIPRemoteAddress("127.0.0.1");
@@ -395,9 +397,9 @@ class ComDriverUdp : public ::testing::Test {
 };
 
 TEST_F(ComDriverUdp, OnlyTheConfiguredSenderIsHeard) {
-  TUdpDevice device;
-  TUdpDevice otherPort;
-  TUdpDevice otherAddress(QHostAddress("127.0.0.2"), device.Port());
+  TLoopbackUdpPeer device;
+  TLoopbackUdpPeer otherPort;
+  TLoopbackUdpPeer otherAddress(QHostAddress("127.0.0.2"), device.Port());
   TTestComDriver driver;
   Configure(driver, device);
   ASSERT_TRUE(driver.Open());
@@ -418,7 +420,7 @@ TEST_F(ComDriverUdp, OnlyTheConfiguredSenderIsHeard) {
 }
 
 TEST_F(ComDriverUdp, DevicesShareOneLocalPort) {
-  TUdpDevice deviceA, deviceB;
+  TLoopbackUdpPeer deviceA, deviceB;
   TTestComDriver driverA, driverB;
   Configure(driverA, deviceA);
   Configure(driverB, deviceB);
@@ -448,7 +450,7 @@ TEST_F(ComDriverUdp, DevicesShareOneLocalPort) {
 }
 
 TEST_F(ComDriverUdp, UnreachableDeviceDoesNotDisturbTheSharedPort) {
-  TUdpDevice device;
+  TLoopbackUdpPeer device;
   TTestComDriver silent, driver;
   Configure(silent, device);
   silent.SetIPRemotePort(RefusingTcpPort());  // nobody there: the system answers "unreachable"
@@ -467,7 +469,7 @@ TEST_F(ComDriverUdp, UnreachableDeviceDoesNotDisturbTheSharedPort) {
 }
 
 TEST_F(ComDriverUdp, BadAddressIsAFailedOpen) {
-  TUdpDevice device;
+  TLoopbackUdpPeer device;
   TTestComDriver driver;
   Configure(driver, device);
   for (const char* address : {"localhost", "127.0.0", "127.0.0.1.5", "127.0.0.256", " ", "::1"}) {
@@ -483,7 +485,7 @@ TEST_F(ComDriverUdp, BadAddressIsAFailedOpen) {
 
 TEST(ComDriverSerial, TalksThroughTheDeviceTheSettingsNameForThePortNumber) {
   TkvScopedFakeClock clock(100000);
-  TPtyDevice device;
+  TPtyPeer device;
   ASSERT_TRUE(device.Ok());
   TScopedSettings settings("[COM]\nDevice_7=" + device.SlaveName().toLocal8Bit() + "\n");
   TTestComDriver driver;

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "CommTestPeers.h"
+#include "CommTestSupport.h"
 #include "KvDeviceDriver.h"
 
 namespace {
@@ -56,12 +56,14 @@ QString Text(const TListIndex& index) { return QString::fromLatin1(TDeviceDriver
 // --- tokeniser ----------------------------------------------------------------------------
 
 struct TLineCase {
+  const char* name;
   const char* line;
   bool command;
-  const char* name;
+  const char* commandName;
   TListIndex index;
   int value;
 };
+void PrintTo(const TLineCase& c, std::ostream* out) { *out << c.name << " \"" << c.line << '"'; }
 
 class DeviceLineParser : public ::testing::TestWithParam<TLineCase> {};
 
@@ -70,25 +72,26 @@ TEST_P(DeviceLineParser, CutsLinesIntoCommands) {
   TDeviceCommand command;
   ASSERT_EQ(TDeviceComDriver::ParseLine(QByteArray(c.line), command), c.command);
   if (!c.command) return;
-  EXPECT_EQ(command.Name, QByteArray(c.name));
+  EXPECT_EQ(command.Name, QByteArray(c.commandName));
   EXPECT_EQ(command.ListIndex, c.index);
   EXPECT_EQ(command.Value, c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, DeviceLineParser,
-                         ::testing::Values(TLineCase{"iK2,1,13", true, "iK", {2, 1}, 13},
-                                           TLineCase{"DEV71", true, "DEV", {}, 71},
-                                           TLineCase{"READY", false, "", {}, 0},  // READ,Y
-                                           TLineCase{"", false, "", {}, 0},
-                                           TLineCase{"7", true, "", {}, 7},
-                                           TLineCase{"iK2,,1", false, "", {}, 0},
-                                           TLineCase{"iK2,1,", true, "iK", {2}, 1},  // a trailing comma is no part
-                                           TLineCase{"iK2,-5", true, "iK", {2}, -5},
-                                           TLineCase{"iK-5", true, "iK-", {}, 5},
-                                           TLineCase{"a,b5", false, "", {}, 0},
-                                           TLineCase{"iK2,1x", false, "", {}, 0},
-                                           TLineCase{"DEV99999999999", false, "", {}, 0},
-                                           TLineCase{"DEV 7", true, "DEV ", {}, 7}));
+                         ::testing::Values(TLineCase{"ListIndexAndValue", "iK2,1,13", true, "iK", {2, 1}, 13},
+                                           TLineCase{"NameAndValue", "DEV71", true, "DEV", {}, 71},
+                                           TLineCase{"NoValue", "READY", false, "", {}, 0},  // READ,Y
+                                           TLineCase{"Empty", "", false, "", {}, 0},
+                                           TLineCase{"ValueOnly", "7", true, "", {}, 7},
+                                           TLineCase{"EmptyIndexPart", "iK2,,1", false, "", {}, 0},
+                                           TLineCase{"TrailingComma", "iK2,1,", true, "iK", {2}, 1},  // a trailing comma is no part
+                                           TLineCase{"NegativeValue", "iK2,-5", true, "iK", {2}, -5},
+                                           TLineCase{"MinusInTheName", "iK-5", true, "iK-", {}, 5},
+                                           TLineCase{"LettersInTheIndex", "a,b5", false, "", {}, 0},
+                                           TLineCase{"TrailingLetter", "iK2,1x", false, "", {}, 0},
+                                           TLineCase{"ValueOverflows", "DEV99999999999", false, "", {}, 0},
+                                           TLineCase{"BlankInTheName", "DEV 7", true, "DEV ", {}, 7}),
+                         TCaseName());
 
 // --- variables ----------------------------------------------------------------------------
 
@@ -229,7 +232,7 @@ class DeviceDriverTcp : public ::testing::Test {
   }
 
   TkvScopedFakeClock clock{100000};
-  TTcpDevice device;
+  TLoopbackTcpPeer device;
   TTestDeviceDriver driver;
   std::vector<TConnectionInfo> infos;
 };
@@ -324,7 +327,7 @@ TEST_F(DeviceDriverTcp, RefusedConnectionIsRetried) {
   EXPECT_TRUE(driver.OpenConnection());
   ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed; }));
   EXPECT_TRUE(driver.IsReconnectionPending());
-  TTcpDevice late(port);
+  TLoopbackTcpPeer late(port);
   ASSERT_TRUE(late.Listening());
   Step(10000);
   ASSERT_TRUE(late.WaitConnections(1));

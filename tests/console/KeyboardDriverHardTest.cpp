@@ -5,51 +5,10 @@
 #include "IntelHex.h"
 #include "KeyboardConsts.h"
 #include "KeyboardDriverHard.h"
+#include "FakeConsoleTransport.h"
 #include "kvClock.h"
 
 namespace {
-
-// Stands in for the serial line: keeps what the driver writes, one frame per line.
-class TFakeTransport : public IKeyboardTransport {
- public:
-  bool Open(const QString& port, QString& error) override {
-    if (!canOpen) {
-      error = "no device";
-      return false;
-    }
-    openedPort = port;
-    open = true;
-    return true;
-  }
-  void Close() override { open = false; }
-  bool IsOpen() const override { return open; }
-  void Send(const QByteArray& bytes) override {
-    written += bytes;
-    if (onSend) onSend(bytes);
-  }
-  void SetDTR(bool raised) override { dtr.push_back(raised); }
-  void SetReceiver(TReceiver receiver) override { this->receiver = std::move(receiver); }
-
-  // The frames written since the last call, without their CR LF.
-  QList<QByteArray> TakeFrames() {
-    QList<QByteArray> frames = written.split('\n');
-    frames.removeLast();
-    for (QByteArray& frame : frames) {
-      EXPECT_TRUE(frame.endsWith('\r')) << frame.constData();
-      frame.chop(1);
-    }
-    written.clear();
-    return frames;
-  }
-
-  bool canOpen = true;
-  bool open = false;
-  QString openedPort;
-  QByteArray written;
-  std::vector<bool> dtr;
-  TReceiver receiver;
-  std::function<void(const QByteArray&)> onSend;
-};
 
 QByteArray Frame(quint8 code, quint16 address = 0, std::initializer_list<int> data = {}) {
   QByteArray bytes;
@@ -61,7 +20,7 @@ QByteArray Ack(quint8 code) { return Frame(KORVA_CMD_ACK, 0, {code}); }
 class KeyboardDriverHardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto transport = std::make_unique<TFakeTransport>();
+    auto transport = std::make_unique<TFakeConsoleTransport>();
     line = transport.get();
     driver = std::make_unique<TKeyboardDriverHard>(nullptr, nullptr, std::move(transport));
     driver->SetKeyCount(kKeyboardKeyCount);
@@ -137,7 +96,7 @@ class KeyboardDriverHardTest : public ::testing::Test {
   }
 
   TkvScopedFakeClock clock;
-  TFakeTransport* line = nullptr;
+  TFakeConsoleTransport* line = nullptr;
   std::unique_ptr<TKeyboardDriverHard> driver;
   std::function<void()> console;
   QStringList events;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PavoConsts.h"
+#include "KvDeviceType.h"
 #include "Tern2Consts.h"
 #include "TernConsts.h"
 

@@ -49,7 +49,7 @@ TYPED_TEST(ActivationTest, EachConnectionOpensOnceAndClosesOnDeactivation) {
   const int devices = 2;
   for (int i = 0; i < devices; ++i) {
     group.AddDevice();
-    group.SetDeviceConnectionSettings(i, ctTCP, 2, 0, "127.0.0.1", peer.Port());
+    group.SetDeviceConnectionSettings(i, ctTCP, 2, 10500, "127.0.0.1", peer.Port());
   }
   int changes = 0;
   group.SetOnMultiDriverConnectionChange([&](QObject*) { ++changes; });

@@ -202,7 +202,7 @@ TEST(MultiDriverDevices, ConnectionChangesReachTheScreenWithTheDeviceAsSender) {
   group.AddDevice();
   std::vector<QObject*> senders;
   group.SetOnMultiDriverConnectionChange([&](QObject* sender) { senders.push_back(sender); });
-  group.SetDeviceConnectionSettings(1, ctUDP, 2, 0, "127.0.0.1", 1);  // local port 0 cannot open
+  group.SetDeviceConnectionSettings(1, ctNONE, 2, 10500, "127.0.0.1", 1);  // nothing to open
   group.GetItem(1)->GetDriver()->Open();
   ASSERT_FALSE(senders.empty());
   for (QObject* sender : senders) EXPECT_EQ(sender, group.GetItem(1));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -12,12 +14,13 @@
 namespace {
 
 struct TIniCase {
-  const char* what;
+  const char* name;
   const char* text;
   const char* section;
   const char* key;
   const char* expected;  // nullptr: the key is absent
 };
+void PrintTo(const TIniCase& c, std::ostream* out) { *out << c.name; }
 
 class IniRules : public ::testing::TestWithParam<TIniCase> {};
 
@@ -27,10 +30,10 @@ TEST_P(IniRules, ReadsAsWindowsDoes) {
   ini.LoadFromText(c.text);
   const auto value = ini.Value(QString::fromUtf8(c.section), QString::fromUtf8(c.key));
   if (c.expected) {
-    ASSERT_TRUE(value.has_value()) << c.what;
-    EXPECT_EQ(value->toStdString(), c.expected) << c.what;
+    ASSERT_TRUE(value.has_value()) << c.name;
+    EXPECT_EQ(value->toStdString(), c.expected) << c.name;
   } else {
-    EXPECT_FALSE(value.has_value()) << c.what;
+    EXPECT_FALSE(value.has_value()) << c.name;
   }
 }
 
@@ -60,7 +63,7 @@ const TIniCase kIniCases[] = {
     {"missing section", "[A]\nK=1\n", "B", "K", nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, IniRules, ::testing::ValuesIn(kIniCases));
+INSTANTIATE_TEST_SUITE_P(Table, IniRules, ::testing::ValuesIn(kIniCases), TCaseName());
 
 TEST(IniFile, WritesWhatItReadsBack) {
   TkvIniFile ini;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include "FakeConsoleTransport.h"
 #include "FormCreation.h"
 #include "LogOn.h"
 #include "Main.h"
@@ -28,8 +29,7 @@ class ShellTest : public ::testing::Test {
     KvSetPasswordCost(TkvPasswordCost::Fastest);
     KorvaSetClosing(false);
     fNetwork.LocalIP = QStringLiteral("10.1.1.1");
-    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() +
-                           "\n[COM]\nPort=/nonexistent/console\n";
+    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() + "\n";
     fSettings = TkvProgramSettings::FromText(ini, fData.path());
   }
   void TearDown() override {
@@ -47,10 +47,11 @@ class ShellTest : public ::testing::Test {
   TkvFakeDisplays fDisplays;
   TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
   TkvProgramSettings fSettings;
+  TFakeConsoleTransport* fConsole = nullptr;  // a console that is not plugged in
 };
 
 TEST_F(ShellTest, PagesAreCreatedInTheirOrderAroundOneDispatcher) {
-  TKorvaForms forms(fSettings);
+  TKorvaForms forms(fSettings, FakeConsoleFactory(&fConsole, false));
   EXPECT_EQ(forms.CreatedNames(), TKorvaForms::CreationOrder());
   ASSERT_NE(KvDispatch(), nullptr);
   EXPECT_EQ(KvDispatch(), forms.Main()->GetDispatch());
@@ -63,7 +64,7 @@ TEST_F(ShellTest, PagesAreCreatedInTheirOrderAroundOneDispatcher) {
 
 TEST_F(ShellTest, TimeToCloseEndsTheProgramOnTheFirstTickAfterTheDelay) {
   TkvScopedFakeClock clock(50000);
-  TKorvaForms forms(fSettings);
+  TKorvaForms forms(fSettings, FakeConsoleFactory(&fConsole, false));
   forms.Main()->GetDispatch()->SetTimersEnabled(false);
   forms.Main()->CloseAfter(5000);
   clock.Advance(4999);
@@ -76,7 +77,7 @@ TEST_F(ShellTest, TimeToCloseEndsTheProgramOnTheFirstTickAfterTheDelay) {
 }
 
 TEST_F(ShellTest, WithoutConsoleOnlySystemIsUsableAndRecoveryNeedsTheAdministrator) {
-  TKorvaForms forms(fSettings);
+  TKorvaForms forms(fSettings, FakeConsoleFactory(&fConsole, false));
   TMain* main = forms.Main();
   QString fatal;
   QString wrong;

@@ -12,8 +12,8 @@
 #include <QString>
 #include <memory>
 
+#include "KvDeviceType.h"
 #include "PavoComDriver.h"
-#include "Tern2Consts.h"  // TDeviceWaiting, shared by the three families
 
 class TLogCommander;
 
@@ -24,11 +24,6 @@ class TPavoDevice : public QObject {
   using TVarEvent = TComDriver::TVarEvent;
 
   static inline const QString kDefaultName = QStringLiteral("PavoDevice");
-  // The connection a new device starts with.
-  static constexpr TConnectionType kDefaultConnectionType = ctTCP;
-  static inline const QString kDefaultComPort = QStringLiteral("2");
-  static constexpr int kDefaultIPPort = 10500;
-  static inline const QString kDefaultIPRemoteAddress = QStringLiteral("192.168.0.10");
 
   // With a commander the driver logs (the commander must outlive the device). Every device
   // starts with the default settings and its driver's events bound, so that the waiting

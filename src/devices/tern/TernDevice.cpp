@@ -2,9 +2,8 @@
 
 #include <QDomDocument>
 
+#include "ConnectionSettings.h"
 #include "LogUnit.h"
-#include "UtilsNetwork.h"
-#include "kvSafety.h"
 #include "kvXml.h"
 
 namespace {
@@ -25,22 +24,13 @@ QString CurveKey(int curve, int point, char axis) {
 
 int TableDefault(TTernVar var) { return TernVarRow(var).Default; }
 
-QString WaitingName(TDeviceWaiting value) {
-  const std::string_view name = DisplayText(DeviceWaitingNames, int(value));
-  return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
 }  // namespace
 
 TTernDevice::TTernDevice(TLogCommander* logCommander) : TTernDevice(kDefaultName, logCommander) {}
 
 TTernDevice::TTernDevice(const QString& name, TLogCommander* logCommander)
     : fDriver(std::make_unique<TTernComDriver>(logCommander)), fName(name) {
-  fDriver->SetConType(kDefaultConnectionType);
-  fDriver->SetComPort(kDefaultComPort);
-  fDriver->SetIPLocalPort(kDefaultIPPort);
-  fDriver->SetIPRemotePort(kDefaultIPPort);
-  fDriver->SetIPRemoteAddress(kDefaultIPRemoteAddress);
+  TConnectionSettings().ApplyTo(*fDriver);
   fDriver->SetOnBeforeVarChange(
       [this](TComDriver* sender, int varIndex, quint16 value) { OnDriverBeforeVarChange(sender, varIndex, value); });
   fDriver->SetOnAfterVarChange([this](TComDriver* sender, int varIndex) { OnDriverAfterVarChange(sender, varIndex); });
@@ -93,11 +83,7 @@ void TTernDevice::WriteObject(const QString& nodeName, QDomElement node) const {
   }
   const TkvPropertyNode target(element);  // indexed once for all the keys
   KvWriteText(target, "Name", fName);
-  KvWriteText(target, "ConnectionType", ConnectionTypeName(fDriver->GetConType()));
-  KvWriteText(target, "Port", fDriver->GetComPort());
-  KvWriteInt(target, "LocalPort", fDriver->GetIPLocalPort());
-  KvWriteInt(target, "RemotePort", fDriver->GetIPRemotePort());
-  KvWriteText(target, "RemoteAddress", fDriver->GetIPRemoteAddress());
+  TConnectionSettings::From(*fDriver).WriteToXml(target);
   KvWriteInt(target, "Placement", fPlacement);
   KvWriteInt(target, "BlackStart", fBlackStart);
   KvWriteInt(target, "BlackEnd", fBlackEnd);
@@ -116,24 +102,9 @@ void TTernDevice::ReadObject(const QDomElement& element) {
   const TkvPropertyNode node(element);  // indexed once for all the keys
   fName = KvReadText(node, "Name", kDefaultName);
 
-  TConnectionType conType = kDefaultConnectionType;
-  if (const std::optional<QString> text = KvReadValue(node, "ConnectionType"))
-    ConnectionTypeFromName(text->trimmed(), conType);
-  fDriver->SetConType(conType);
-
-  // A serial port is a number, mapped to a device by the settings: no text from a file
-  // may name a path.
-  const int portNumber = SerialPortNumber(KvReadText(node, "Port", kDefaultComPort));
-  fDriver->SetComPort(portNumber > 0 ? QString::number(portNumber) : kDefaultComPort);
-  fDriver->SetIPLocalPort(KvReadIntInRange(node, "LocalPort", 1, 65535, kDefaultIPPort));
-  fDriver->SetIPRemotePort(KvReadIntInRange(node, "RemotePort", 1, 65535, kDefaultIPPort));
-
-  // A dotted IPv4 address only, never a host name to resolve.
-  int ip1, ip2, ip3, ip4;
-  const QString address = KvReadText(node, "RemoteAddress", kDefaultIPRemoteAddress).trimmed();
-  fDriver->SetIPRemoteAddress(SplitIPAddress(address, ip1, ip2, ip3, ip4)
-                                  ? QString("%1.%2.%3.%4").arg(ip1).arg(ip2).arg(ip3).arg(ip4)
-                                  : kDefaultIPRemoteAddress);
+  TConnectionSettings connection;
+  connection.ReadFromXml(node);
+  connection.ApplyTo(*fDriver);
 
   fPlacement = KvReadInt(node, "Placement", -1);
   fBlackStart = KvReadInt(node, "BlackStart", TableDefault(TTernVar::EDGSBLKM));
@@ -200,6 +171,6 @@ void TTernDevice::UpdateWaitingStatus(int varIndex) {
       break;
   }
   if (!ended) return;
-  KvLog(fDriver->GetLogger(), "WaitingStatus", WaitingName(fWaitingStatus) + " ended");
+  KvLog(fDriver->GetLogger(), "WaitingStatus", DeviceWaitingName(fWaitingStatus) + " ended");
   fWaitingStatus = dwNothing;
 }

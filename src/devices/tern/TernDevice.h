@@ -15,7 +15,7 @@
 #include <array>
 #include <memory>
 
-#include "Tern2Consts.h"  // TDeviceWaiting, shared by the three families
+#include "KvDeviceType.h"
 #include "TernComDriver.h"
 #include "TernConsts.h"
 
@@ -28,11 +28,6 @@ class TTernDevice : public QObject {
   using TVarEvent = TComDriver::TVarEvent;
 
   static inline const QString kDefaultName = QStringLiteral("TernDevice");
-  // The connection a new device starts with.
-  static constexpr TConnectionType kDefaultConnectionType = ctTCP;
-  static inline const QString kDefaultComPort = QStringLiteral("2");
-  static constexpr int kDefaultIPPort = 10500;
-  static inline const QString kDefaultIPRemoteAddress = QStringLiteral("192.168.0.10");
   // Input channels 1..8 carry sources; 0 is black.
   static constexpr int kChannelCount = 8;
 

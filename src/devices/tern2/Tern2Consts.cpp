@@ -6,4 +6,3 @@ static_assert(Tern2Model(ConvertDevsToTern2Gamme(71)).Supported, "the console dr
 static_assert(Tern2ConnectionInfoTexts.size() == 5, "one text per TConnectionInfo member");
 static_assert(Tern2InputFormatTexts.size() == 41, "input-format codes 0..40");
 static_assert(Tern2OutputFormatTexts.size() == 37, "output-format codes 0..36");
-static_assert(DeviceWaitingNames.size() == dwPIPIn + 1);

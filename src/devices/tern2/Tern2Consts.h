@@ -187,18 +187,3 @@ struct TTern2SEBCurve {
   std::array<TControlPoint, 2> CV{{{26, 129}, {128, 232}}};  // the default curve
   friend constexpr bool operator==(const TTern2SEBCurve&, const TTern2SEBCurve&) = default;
 };
-
-// The operation a device object waits for; the multi-driver sets it, the device's variable
-// events end it. Shared by the three families.
-enum TDeviceWaiting : uint8_t {
-  dwNothing = 0,
-  dwSwitchMode = 1,
-  dwSwitchPreview = 2,
-  dwTakeAvailable = 3,
-  dwTakeStarted = 4,
-  dwPIPOut = 5,
-  dwPIPIn = 6,
-};
-
-inline constexpr std::array<std::string_view, 7> DeviceWaitingNames{
-    "dwNothing", "dwSwitchMode", "dwSwitchPreview", "dwTakeAvailable", "dwTakeStarted", "dwPIPOut", "dwPIPIn"};

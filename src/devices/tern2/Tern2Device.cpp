@@ -3,9 +3,8 @@
 #include <QDomDocument>
 #include <QPointer>
 
+#include "ConnectionSettings.h"
 #include "LogUnit.h"
-#include "UtilsNetwork.h"
-#include "kvSafety.h"
 #include "kvXml.h"
 
 namespace {
@@ -47,12 +46,7 @@ TTern2Device::TTern2Device(TLogCommander* logCommander) : TTern2Device(kDefaultN
 
 TTern2Device::TTern2Device(const QString& name, TLogCommander* logCommander)
     : fDriver(std::make_unique<TTern2Driver>(logCommander)), fName(name) {
-  TDeviceComDriver* com = fDriver->GetComDriver();
-  com->SetConType(kDefaultConnectionType);
-  com->SetComPort(kDefaultComPort);
-  com->SetIPLocalPort(kDefaultIPPort);
-  com->SetIPRemotePort(kDefaultIPPort);
-  com->SetIPRemoteAddress(kDefaultIPRemoteAddress);
+  TConnectionSettings().ApplyTo(*fDriver->GetComDriver());
   fDriver->SetOnConnectionChange([this](TDeviceDriver* sender) { OnDriverConnectionChange(sender); });
   fDriver->SetOnAfterVariableChange([this](TDeviceDriver* sender, int varIndex, const TListIndex& listIndex) {
     OnDriverAfterVariableChange(sender, varIndex, listIndex);
@@ -163,11 +157,7 @@ void TTern2Device::WriteObject(const QString& nodeName, QDomElement node) const 
   const TkvPropertyNode properties(target);  // one pass over the children for all keys
   const TDeviceComDriver* com = fDriver->GetComDriver();
   KvWriteText(properties, "Name", fName);
-  KvWriteText(properties, "ConnectionType", ConnectionTypeName(com->GetConType()));
-  KvWriteText(properties, "Port", com->GetComPort());
-  KvWriteInt(properties, "LocalPort", com->GetIPLocalPort());
-  KvWriteInt(properties, "RemotePort", com->GetIPRemotePort());
-  KvWriteText(properties, "RemoteAddress", com->GetIPRemoteAddress());
+  TConnectionSettings::From(*com).WriteToXml(properties);
   KvWriteInt(properties, "Placement", fPlacement);
   for (int side = 0; side < 2; ++side) {
     KvWriteInt(properties, QString("BlackSize_%1").arg(side), GetBlackSize(side));
@@ -188,24 +178,9 @@ void TTern2Device::ReadObject(const QDomElement& element) {
   fName = KvReadText(node, "Name", kDefaultName);
 
   TDeviceComDriver* com = fDriver->GetComDriver();
-  TConnectionType conType = kDefaultConnectionType;
-  if (const std::optional<QString> text = KvReadValue(node, "ConnectionType"))
-    ConnectionTypeFromName(text->trimmed(), conType);
-  com->SetConType(conType);
-
-  // A serial port is a number, mapped to a device by the settings: no text from a file
-  // may name a path.
-  const int portNumber = SerialPortNumber(KvReadText(node, "Port", kDefaultComPort));
-  com->SetComPort(portNumber > 0 ? QString::number(portNumber) : kDefaultComPort);
-  com->SetIPLocalPort(KvReadIntInRange(node, "LocalPort", 1, 65535, kDefaultIPPort));
-  com->SetIPRemotePort(KvReadIntInRange(node, "RemotePort", 1, 65535, kDefaultIPPort));
-
-  // A dotted IPv4 address only, never a host name to resolve.
-  int ip1, ip2, ip3, ip4;
-  const QString address = KvReadText(node, "RemoteAddress", kDefaultIPRemoteAddress);
-  com->SetIPRemoteAddress(SplitIPAddress(address.trimmed(), ip1, ip2, ip3, ip4)
-                              ? QString("%1.%2.%3.%4").arg(ip1).arg(ip2).arg(ip3).arg(ip4)
-                              : kDefaultIPRemoteAddress);
+  TConnectionSettings connection;
+  connection.ReadFromXml(node);
+  connection.ApplyTo(*com);
 
   fPlacement = KvReadInt(node, "Placement", -1);
   for (int side = 0; side < 2; ++side) {
@@ -263,8 +238,6 @@ void TTern2Device::UpdateWaitingStatus(int varIndex, const TListIndex& listIndex
     case dwNothing: break;
   }
   if (!ended) return;
-  KvLog(fDriver->GetLogger(), "WaitingStatus",
-        QString::fromLatin1(DeviceWaitingNames[fWaitingStatus].data(), qsizetype(DeviceWaitingNames[fWaitingStatus].size())) +
-            " ended");
+  KvLog(fDriver->GetLogger(), "WaitingStatus", DeviceWaitingName(fWaitingStatus) + " ended");
   fWaitingStatus = dwNothing;
 }

@@ -27,11 +27,6 @@ class TTern2Device : public QObject {
   using TVariableEvent = TDeviceDriver::TVariableEvent;
 
   static inline const QString kDefaultName = QStringLiteral("Tern2Device");
-  // The connection a new device starts with.
-  static constexpr TConnectionType kDefaultConnectionType = ctTCP;
-  static inline const QString kDefaultComPort = QStringLiteral("2");
-  static constexpr int kDefaultIPPort = 10500;
-  static inline const QString kDefaultIPRemoteAddress = QStringLiteral("192.168.0.10");
 
   // Layer bookkeeping: Which 0 = Current (device preset 0), 1 = Next (device preset 1);
   // Kind 1 = live layers (Index 0..3), 2 = frame (Index 0), 3 = logos (Index 0..1).

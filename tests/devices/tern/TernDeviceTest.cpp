@@ -35,6 +35,8 @@ std::vector<std::unique_ptr<TTernDevice>> EveryKindOfDevice(TLogCommander& comma
   return devices;
 }
 
+void PrintTo(const TWaitingCase& c, std::ostream* out) { *out << c.name; }
+
 class TernWaiting : public ::testing::TestWithParam<TWaitingCase> {};
 
 TEST_P(TernWaiting, EndsOnTheAwaitedChangeOnly) {
@@ -64,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         TWaitingCase{"PIPIn", dwPIPIn, -1, "TBA16382\r\n", "TBA16383\r\n"},
         TWaitingCase{"SwitchModeIsEndedByTheMultiDriver", dwSwitchMode, -1, "ch1\r\nTKEV1\r\nTBA16383\r\n", ""},
         TWaitingCase{"TakeStartedIsEndedByTheMultiDriver", dwTakeStarted, -1, "ch1\r\nTKEV1\r\n", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TCaseName());
 
 TEST(TernDevice, AwaitedPreviewChannelIsForgottenWhenReached) {
   TTernDevice device;
@@ -72,27 +74,6 @@ TEST(TernDevice, AwaitedPreviewChannelIsForgottenWhenReached) {
   device.SetWaitingStatus(dwSwitchPreview);
   Report(device, "ch4\r\n");
   EXPECT_EQ(device.GetWaitingVoie(), -1);
-}
-
-TEST(TernDevice, EventsComeFromTheDriverAndAfterChangeSeesTheWaitingEnded) {
-  TTernDevice device;
-  QStringList events;
-  device.SetOnDeviceBeforeVarChange([&](TComDriver* sender, int index, quint16 value) {
-    EXPECT_EQ(sender, device.GetDriver());
-    events << QString("before %1=%2").arg(index).arg(value);
-  });
-  device.SetOnDeviceVarReceived([&](TComDriver*, int index) { events << QString("received %1").arg(index); });
-  device.SetOnDeviceAfterVarChange([&](TComDriver*, int index) {
-    events << QString("changed %1 %2").arg(index).arg(int(device.GetWaitingStatus()));
-  });
-  device.SetOnDeviceConnectionChange([&](TComDriver* sender) {
-    events << QString("connection %1").arg(ConnectionInfoName(sender->GetConnectionInfo()));
-  });
-  device.SetWaitingStatus(dwPIPIn);
-  Report(device, "TBA16383\r\nTBA16383\r\n");
-  device.GetDriver()->Close();
-  EXPECT_EQ(events, QStringList({"before 133=16383", "received 133", "changed 133 0", "before 133=16383",
-                                 "received 133", "connection ciClosing"}));
 }
 
 TEST(TernDevice, ResetClearsTheBookkeeping) {
@@ -133,43 +114,15 @@ TEST(TernDevice, SourcesOnChannelsAndScalers) {
   EXPECT_FALSE(device.CheckSourceOnScalers(12));
 }
 
-// --- XML ------------------------------------------------------------------------------------
+// --- XML (the connection keys are shared with the other families: tests/devices) -----------
 
-const QStringList kChildOrder = [] {
-  QStringList names{"Name",       "ConnectionType", "Port",       "LocalPort", "RemotePort",
-                    "RemoteAddress", "Placement",   "BlackStart", "BlackEnd",  "RedLevel",
-                    "GreenLevel", "BlueLevel"};
-  for (int curve = 0; curve < 4; ++curve)
-    for (int point = 0; point < 2; ++point)
-      names << QString("TernSEBCurve%1_CV%2_X").arg(curve).arg(point)
-            << QString("TernSEBCurve%1_CV%2_Y").arg(curve).arg(point);
-  return names;
-}();
-
-QByteArray Written(const TTernDevice& device) {
-  QDomDocument document;
-  QDomElement root = document.createElement("Devices");
-  document.appendChild(root);
-  device.WriteObject("Item0", root);
-  return document.toByteArray();
-}
-
-TEST(TernDeviceXml, EmptyElementReadsTheDefaults) {
+TEST(TernDeviceXml, EmptyElementReadsTheDefaultPlacementLevelsAndCurves) {
   TTernDevice device("Somebody");
-  device.GetDriver()->SetConType(ctUDP);
   device.SetPlacement(2);
   device.SetBlackStart(7);
   device.SEBCurves[3].CV[1].Y = 1;
   QDomDocument document;
   device.ReadObject(DeviceElement(document, {}));
-
-  const TTernComDriver* driver = device.GetDriver();
-  EXPECT_EQ(device.GetName(), "TernDevice");
-  EXPECT_EQ(driver->GetConType(), ctTCP);
-  EXPECT_EQ(driver->GetComPort(), "2");
-  EXPECT_EQ(driver->GetIPLocalPort(), 10500);
-  EXPECT_EQ(driver->GetIPRemotePort(), 10500);
-  EXPECT_EQ(driver->GetIPRemoteAddress(), "192.168.0.10");
   EXPECT_EQ(device.GetPlacement(), -1);
   EXPECT_EQ(device.GetBlackStart(), TernVarRow(TTernVar::EDGSBLKM).Default);
   EXPECT_EQ(device.GetBlackEnd(), TernVarRow(TTernVar::EDGEBLKM).Default);
@@ -177,36 +130,17 @@ TEST(TernDeviceXml, EmptyElementReadsTheDefaults) {
   EXPECT_EQ(device.GetGreenLevel(), TernVarRow(TTernVar::EDGBLKGM).Default);
   EXPECT_EQ(device.GetBlueLevel(), TernVarRow(TTernVar::EDGBLKBM).Default);
   for (const TTernSEBCurve& curve : device.SEBCurves) EXPECT_EQ(curve, TTernSEBCurve());
-}
 
-TEST(TernDeviceXml, WritesEveryKeyInOrderAsText) {
-  TTernDevice device;
-  QDomDocument document;
   QDomElement root = document.createElement("Devices");
-  document.appendChild(root);
   device.WriteObject("Item0", root);
-  const QDomElement item = root.firstChildElement("Item0");
-  ASSERT_FALSE(item.isNull());
-  EXPECT_EQ(ChildNames(item), kChildOrder);
-  EXPECT_EQ(item.firstChildElement("ConnectionType").text(), "ctTCP");
-  EXPECT_EQ(item.firstChildElement("TernSEBCurve2_CV1_Y").text(), "232");
-
-  // An empty node name writes into the node itself.
-  QDomDocument flat;
-  QDomElement node = flat.createElement("Device");
-  flat.appendChild(node);
-  device.WriteObject("", node);
-  EXPECT_EQ(ChildNames(node), kChildOrder);
+  EXPECT_EQ(root.firstChildElement("Item0").firstChildElement("TernSEBCurve2_CV1_Y").text(), "232");
 }
 
-TEST(TernDeviceXml, BrokenElementsTakeTheirDefaultsAndTheRestIsRead) {
+TEST(TernDeviceXml, BrokenLevelsAndCurvesTakeTheirDefaultsAndTheRestIsRead) {
   QDomDocument document;
   const QDomElement element = DeviceElement(document, {{"Name", "Left wall"},
                                                        {"ConnectionType", "ctSomething"},
                                                        {"Port", "/dev/sda"},
-                                                       {"LocalPort", "12x"},
-                                                       {"RemotePort", "70000"},
-                                                       {"RemoteAddress", "switcher.example.com"},
                                                        {"Placement", "1"},
                                                        {"BlackStart", "forty"},
                                                        {"BlackEnd", "300"},
@@ -214,55 +148,12 @@ TEST(TernDeviceXml, BrokenElementsTakeTheirDefaultsAndTheRestIsRead) {
                                                        {"TernSEBCurve1_CV0_Y", "77"}});
   TTernDevice device;
   device.ReadObject(element);
-  const TTernComDriver* driver = device.GetDriver();
   EXPECT_EQ(device.GetName(), "Left wall");
-  EXPECT_EQ(driver->GetConType(), ctTCP);
-  EXPECT_EQ(driver->GetComPort(), "2");
-  EXPECT_EQ(driver->GetIPLocalPort(), 10500);
-  EXPECT_EQ(driver->GetIPRemotePort(), 10500);
-  EXPECT_EQ(driver->GetIPRemoteAddress(), "192.168.0.10");
   EXPECT_EQ(device.GetPlacement(), 1);
   EXPECT_EQ(device.GetBlackStart(), 0);
   EXPECT_EQ(device.GetBlackEnd(), 300);
   EXPECT_EQ(device.SEBCurves[1].CV[0].X, 26);
   EXPECT_EQ(device.SEBCurves[1].CV[0].Y, 77);
-}
-
-TEST(TernDeviceXml, PortIsADecimalNumberOnly) {
-  const std::pair<QString, QString> cases[] = {
-      {"3", "3"}, {" 12 ", "12"}, {"COM3", "2"}, {"/dev/ttyUSB0", "2"}, {"0", "2"}, {"-1", "2"}, {"0x3", "2"}};
-  for (const auto& [text, port] : cases) {
-    QDomDocument document;
-    TTernDevice device;
-    device.ReadObject(DeviceElement(document, {{"Port", text}}));
-    EXPECT_EQ(device.GetDriver()->GetComPort(), port) << text.toStdString();
-  }
-}
-
-TEST(TernDeviceXml, WriteReadWriteIsByteIdentical) {
-  TTernDevice device("Right wall");
-  TTernComDriver* driver = device.GetDriver();
-  driver->SetConType(ctUDP);
-  driver->SetComPort("4");
-  driver->SetIPLocalPort(10600);
-  driver->SetIPRemotePort(10700);
-  driver->SetIPRemoteAddress("10.1.2.3");
-  device.SetPlacement(1);
-  device.SetBlackStart(100);
-  device.SetBlackEnd(200);
-  device.SetRedLevel(3);
-  device.SetGreenLevel(4);
-  device.SetBlueLevel(5);
-  device.SEBCurves[2].CV[0] = {10, 20};
-  const QByteArray first = Written(device);
-
-  QDomDocument document;
-  ASSERT_TRUE(document.setContent(first));
-  TTernDevice copy;
-  copy.ReadObject(document.documentElement().firstChildElement("Item0"));
-  EXPECT_EQ(Written(copy), first);
-  EXPECT_EQ(copy.GetDriver()->GetConType(), ctUDP);
-  EXPECT_EQ(copy.SEBCurves[2].CV[0].Y, 20);
 }
 
 }  // namespace

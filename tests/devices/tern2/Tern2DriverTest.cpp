@@ -17,13 +17,14 @@ struct TModelCase {
   int code;
   bool ready;
 };
+void PrintTo(const TModelCase& c, std::ostream* out) { *out << "model " << c.code << (c.ready ? " (driven)" : " (closed)"); }
 
 class Tern2Handshake : public ::testing::TestWithParam<TModelCase> {};
 
 TEST_P(Tern2Handshake, OnlySupportedModelsGetReadyOthersAreClosed) {
   const TModelCase& c = GetParam();
   TkvScopedFakeClock clock(100000);
-  TTern2Peer peer;
+  TLoopbackTcpPeer peer;
   TTern2Driver driver;
 
   const TConnectionInfo info = RunHandshake(clock, driver, peer, c.code);
@@ -57,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Models, Tern2Handshake,
 
 TEST(Tern2HandshakeReadBack, WaitsForDieseZeroAndKeepsTheReportedValuesAsLastRequests) {
   TkvScopedFakeClock clock(100000);
-  TTern2Peer peer;
+  TLoopbackTcpPeer peer;
   TTern2Driver driver;
   TDeviceComDriver* com = driver.GetComDriver();
   com->SetConType(ctTCP);

@@ -2,14 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTcpServer>
-
+#include "LoopbackPeers.h"
+#include "SimProcess.h"
 #include "TestSupport.h"
 #include "Tern2Device.h"
 #include "kvClock.h"
-
-#ifdef KORVA_SIM_PROGRAM
 
 namespace {
 
@@ -17,48 +14,11 @@ constexpr int kLcdBrightness = Tern2VarIndex(TTern2Var::LCDBRIGHTNESS);
 constexpr int kKorva = Tern2VarIndex(TTern2Var::KORVA);
 constexpr int kDiese = Tern2VarIndex(TTern2Var::DIESE);
 
-quint16 FreeTcpPort() {
-  QTcpServer probe;
-  probe.listen(QHostAddress(QHostAddress::LocalHost), 0);
-  return probe.serverPort();
-}
-
-// korva-sim devices, driven through its control lines on stdin and stdout.
-class TSimDevices {
- public:
-  ~TSimDevices() {
-    if (fProcess.state() == QProcess::NotRunning) return;
-    fProcess.terminate();
-    if (!fProcess.waitForFinished(3000)) fProcess.kill(), fProcess.waitForFinished(3000);
-  }
-
-  bool Start(const QStringList& arguments) {
-    fProcess.start(QStringLiteral(KORVA_SIM_PROGRAM), QStringList{"devices"} + arguments);
-    if (!fProcess.waitForStarted(5000)) return false;
-    for (QString line = NextLine(); !line.isEmpty(); line = NextLine()) {
-      if (line.startsWith("ok ready")) return true;
-      if (!line.startsWith("ok")) return false;
-    }
-    return false;
-  }
-  QString Command(const QString& line) {
-    fProcess.write(line.toUtf8() + '\n');
-    return NextLine();
-  }
-
- private:
-  QString NextLine() {
-    if (!WaitUntil([&] { return fProcess.canReadLine(); })) return QString();
-    return QString::fromUtf8(fProcess.readLine()).trimmed();
-  }
-  QProcess fProcess;
-};
-
 class Tern2AgainstSimulator : public ::testing::Test {
  protected:
   void SetUp() override {
     port = FreeTcpPort();
-    ASSERT_TRUE(sim.Start({"--device", QString("tern2:tcp:127.0.0.1:%1:name=wall").arg(port)}));
+    ASSERT_TRUE(sim.StartDevices({"--device", QString("tern2:tcp:127.0.0.1:%1:name=wall").arg(port)}));
     TDeviceComDriver* com = driver->GetComDriver();
     com->SetIPRemoteAddress("127.0.0.1");
     com->SetIPRemotePort(port);
@@ -84,7 +44,7 @@ class Tern2AgainstSimulator : public ::testing::Test {
   }
 
   TkvScopedFakeClock clock{100000};
-  TSimDevices sim;
+  TSimProcess sim;
   quint16 port = 0;
   TTern2Device device{"wall"};
   TTern2Driver* driver = device.GetDriver();
@@ -119,5 +79,3 @@ TEST_F(Tern2AgainstSimulator, UnsupportedModelsAreDisconnected) {
 }
 
 }  // namespace
-
-#endif  // KORVA_SIM_PROGRAM

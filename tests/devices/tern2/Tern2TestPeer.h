@@ -5,50 +5,17 @@
 
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <memory>
 
+#include "LoopbackPeers.h"
 #include "TestSupport.h"
 #include "Tern2Driver.h"
 #include "kvClock.h"
 
 inline constexpr int kParkedSupervisorMs = 3600 * 1000;
 
-class TTern2Peer {
- public:
-  TTern2Peer() {
-    fServer.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    QObject::connect(&fServer, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = fServer.nextPendingConnection()) {
-        fSocket.reset(socket);
-        QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { fReceived += socket->readAll(); });
-      }
-    });
-  }
-
-  quint16 Port() const { return fServer.serverPort(); }
-  bool Connected() const { return fSocket && fSocket->state() == QAbstractSocket::ConnectedState; }
-  const QByteArray& Received() const { return fReceived; }
-  QByteArray Take() { return std::exchange(fReceived, {}); }
-  bool WaitReceived(const QByteArray& text) { return WaitUntil([&] { return fReceived.contains(text); }); }
-
-  // One CR LF line from the device.
-  void Answer(const QByteArray& line) {
-    if (!fSocket) return;
-    fSocket->write(line + "\r\n");
-    fSocket->flush();
-  }
-
- private:
-  QTcpServer fServer;
-  std::unique_ptr<QTcpSocket> fSocket;
-  QByteArray fReceived;
-};
-
 // Everything the driver wrote up to now: a query of DOLLAR ("$", a code nothing else uses)
 // goes last, and TCP keeps the order, so once it arrives everything before it has too.
-inline QByteArray DrainWire(TTern2Driver& driver, TTern2Peer& peer) {
+inline QByteArray DrainWire(TTern2Driver& driver, TLoopbackTcpPeer& peer) {
   driver.QueryVar(Tern2VarIndex(TTern2Var::DOLLAR), {});
   if (!peer.WaitReceived("$")) return "<no marker>";
   QByteArray text = peer.Take();
@@ -61,7 +28,7 @@ inline int CountSent(const QByteArray& wire, const QByteArray& request) { return
 
 // Steps the handshake: "?" answered with the model code, then the read-back ("1#", "#1", "#0").
 // Returns the connection info reached.
-inline TConnectionInfo RunHandshake(TkvFakeClock& clock, TTern2Driver& driver, TTern2Peer& peer, int modelCode) {
+inline TConnectionInfo RunHandshake(TkvFakeClock& clock, TTern2Driver& driver, TLoopbackTcpPeer& peer, int modelCode) {
   TDeviceComDriver* com = driver.GetComDriver();
   com->SetConType(ctTCP);
   com->SetIPRemoteAddress("127.0.0.1");
@@ -98,6 +65,6 @@ class Tern2ReadyDriver : public ::testing::Test {
   }
 
   TkvScopedFakeClock clock{100000};
-  TTern2Peer peer;
+  TLoopbackTcpPeer peer;
   TTern2Driver driver;
 };

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "ConsoleSim.h"
+#include "SimProcess.h"
 #include "FormCreation.h"
 #include "KeyboardDriverHard.h"
 #include "LogOn.h"
@@ -26,7 +26,7 @@ namespace {
 class HomePageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(fSim.Port().isEmpty()) << "korva-sim console did not start";
+    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
     KorvaSetClosing(false);
     fNetwork.LocalIP = QStringLiteral("10.1.1.1");
     const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() + "\n[COM]\nPort=" +
@@ -39,7 +39,7 @@ class HomePageTest : public ::testing::Test {
     KorvaSetClosing(false);
   }
 
-  TConsoleSim fSim;
+  TSimProcess fSim;
   QTemporaryDir fData;
   TkvFakeNetwork fNetwork;
   TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
@@ -77,8 +77,8 @@ TEST_F(HomePageTest, StartUpLogOnAndTheConsoleClock) {
   const auto eventually = [&](const QString& command, const QString& key, const QString& expected) {
     QString line;
     const bool seen = WaitUntil([&] {
-      line = fSim.Answer(command);
-      return TConsoleSim::Field(line, key) == expected;
+      line = fSim.Command(command);
+      return TSimProcess::Field(line, key) == expected;
     }, 10000);
     EXPECT_TRUE(seen) << command.toStdString() << ": " << line.toStdString();
   };
@@ -100,13 +100,13 @@ TEST_F(HomePageTest, StartUpLogOnAndTheConsoleClock) {
   const QRegularExpression clock(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
   QString first;
   ASSERT_TRUE(WaitUntil([&] {
-    const QString lcd = fSim.Answer(QStringLiteral("lcd 0"));
-    first = TConsoleSim::Field(lcd, QStringLiteral("text"));
-    return clock.match(first).hasMatch() && TConsoleSim::Field(lcd, QStringLiteral("cursor")) == QStringLiteral("42,0");
+    const QString lcd = fSim.Command(QStringLiteral("lcd 0"));
+    first = TSimProcess::Field(lcd, QStringLiteral("text"));
+    return clock.match(first).hasMatch() && TSimProcess::Field(lcd, QStringLiteral("cursor")) == QStringLiteral("42,0");
   }, 5000)) << first.toStdString();
   QString next;
   EXPECT_TRUE(WaitUntil([&] {
-    next = TConsoleSim::Field(fSim.Answer(QStringLiteral("lcd 0")), QStringLiteral("text"));
+    next = TSimProcess::Field(fSim.Command(QStringLiteral("lcd 0")), QStringLiteral("text"));
     return clock.match(next).hasMatch() && next != first;
   }, 2500)) << "the clock did not move: " << next.toStdString();
   std::printf("[ measure ] start-up with the console: %lld ms (of which %d ms are the console reset's fixed waits)\n",

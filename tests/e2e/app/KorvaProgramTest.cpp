@@ -8,14 +8,14 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "ConsoleSim.h"
+#include "SimProcess.h"
 
 namespace {
 
 class KorvaProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_FALSE(fSim.Port().isEmpty()) << "korva-sim console did not start";
+    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
     QDir(fFolder.path()).mkpath(QStringLiteral("data"));
     QFile ini(Path(QStringLiteral("korva.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -61,7 +61,7 @@ class KorvaProgramTest : public ::testing::Test {
     return false;
   }
 
-  TConsoleSim fSim;
+  TSimProcess fSim;
   QTemporaryDir fFolder;
 };
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ConsoleSimProcess.h"
+#include "ConsoleFrameLog.h"
 #include "KeyboardConsts.h"
 #include "KeyboardDriverHard.h"
 #include "TestSupport.h"
@@ -14,12 +14,6 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
-
-// The simulator of this build tree; the path CMake knows serves when the environment lacks it.
-QString SimulatorProgram() {
-  if (qEnvironmentVariableIsSet("KORVA_BUILD_DIR")) return BuildDir() + "/tools/sim/korva-sim";
-  return QStringLiteral(KORVA_SIM_PROGRAM);
-}
 
 struct TSeenEvent {
   TkvEventType Type;
@@ -30,8 +24,7 @@ struct TSeenEvent {
 class ConsoleLinkE2ETest : public ::testing::Test {
  protected:
   void SetUp() override {
-    QString error;
-    ASSERT_TRUE(sim.Start(SimulatorProgram(), {"--chaser-ms", "50"}, &error)) << error.toStdString();
+    ASSERT_TRUE(sim.StartConsole({"--chaser-ms", "50"})) << sim.Error().toStdString();
     driver.SetKeyCount(kKeyboardKeyCount);
     driver.SetTBarCount(1);
     driver.SetCoderCount(5);
@@ -76,7 +69,7 @@ class ConsoleLinkE2ETest : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return !events.empty() && events.back().Type == evKey && events.back().Number == key; }, 3000));
   }
 
-  TConsoleSimProcess sim;
+  TSimProcess sim;
   TKeyboardDriverHard driver;
   std::vector<TSeenEvent> events;
 };
@@ -106,7 +99,7 @@ TEST_F(ConsoleLinkE2ETest, StartUpHandshakeGoesFrameByFrame) {
       {KORVA_CMD_EVENT_JOYSTICK_AXIS, 2}, {KORVA_CMD_GET_ID, 0}};
   std::vector<std::pair<int, int>> received;
   int awaitingAck = -1;
-  for (const TSimLogEntry& entry : sim.Log()) {
+  for (const TSimLogEntry& entry : ConsoleFrameLog(sim)) {
     if (!entry.IsFrame) continue;
     const TIntelHexCommand& frame = entry.Command;
     if (entry.Received) {
@@ -127,7 +120,7 @@ TEST_F(ConsoleLinkE2ETest, InitNeverAcknowledgedIsResentThenAbandoned) {
   EXPECT_FALSE(driver.GetPingAcknowledged());
   EXPECT_EQ(driver.GetQueueCount(), 0);
 
-  const QList<TSimLogEntry> inits = sim.Received(KORVA_CMD_INIT);
+  const QList<TSimLogEntry> inits = ConsoleFramesReceived(sim, KORVA_CMD_INIT);
   ASSERT_GE(inits.size(), 2);
   ASSERT_LE(inits.size(), 3);  // 250 ms of waiting at one resend per 100..125 ms
   for (qsizetype i = 1; i < inits.size(); ++i) {
@@ -137,9 +130,9 @@ TEST_F(ConsoleLinkE2ETest, InitNeverAcknowledgedIsResentThenAbandoned) {
   }
 
   // Nothing more is written once Init has given up, however long the queue step runs.
-  const qsizetype framesAfterInit = sim.Log().size();
+  const qsizetype framesAfterInit = ConsoleFrameLog(sim).size();
   SleepAndProcess(300);
-  EXPECT_EQ(sim.Log().size(), framesAfterInit);
+  EXPECT_EQ(ConsoleFrameLog(sim).size(), framesAfterInit);
 }
 
 // Which refusal resends at once and which waits for the 100 ms time-out.
@@ -162,7 +155,7 @@ TEST_F(ConsoleLinkE2ETest, ResendRules) {
     sim.Command("log clear");
     driver.SetKeyLight(key, TKeyLight{0xFFFF, 0x00FF}, true);
     ASSERT_TRUE(QueueDrained());
-    const QList<TSimLogEntry> lights = sim.Received(KORVA_CMD_KEY_LIGHT);
+    const QList<TSimLogEntry> lights = ConsoleFramesReceived(sim, KORVA_CMD_KEY_LIGHT);
     ASSERT_EQ(lights.size(), c.receptions);
     for (qsizetype i = 1; i < lights.size(); ++i) {
       const double gap = lights[i].Ms - lights[i - 1].Ms;
@@ -181,7 +174,7 @@ TEST_F(ConsoleLinkE2ETest, NackedInitWaitsForTheTimeOut) {
   sim.Command("nack 1 INIT");
   sim.Command("log clear");
   ASSERT_TRUE(driver.Init());
-  const QList<TSimLogEntry> inits = sim.Received(KORVA_CMD_INIT);
+  const QList<TSimLogEntry> inits = ConsoleFramesReceived(sim, KORVA_CMD_INIT);
   ASSERT_EQ(inits.size(), 2);
   EXPECT_GE(inits[1].Ms - inits[0].Ms, 95);
 }
@@ -194,8 +187,8 @@ TEST_F(ConsoleLinkE2ETest, UnansweredLcdTextIsDroppedNotResent) {
   driver.SetKeyLight(kkTransitionTake, TKeyLight{0xFFFF, 0});
   ASSERT_TRUE(QueueDrained());
 
-  EXPECT_EQ(sim.Received(KORVA_CMD_STRING_DISPLAY).size(), 1);
-  EXPECT_EQ(sim.Received(KORVA_CMD_KEY_LIGHT).size(), 1);  // the queue moved on
+  EXPECT_EQ(ConsoleFramesReceived(sim, KORVA_CMD_STRING_DISPLAY).size(), 1);
+  EXPECT_EQ(ConsoleFramesReceived(sim, KORVA_CMD_KEY_LIGHT).size(), 1);  // the queue moved on
   EXPECT_EQ(sim.Command("lcd 1"), "ok lcd 1 text=\"\" cursor=3,1 bitmap=-1 bargraph=-1 value=-1 stored=none");
 
   // The driver forgot the text the console never showed, so asking again sends it.

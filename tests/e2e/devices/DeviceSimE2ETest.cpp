@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "SimFamilyDrivers.h"
+#include "LoopbackPeers.h"
 #include "SimProcess.h"
 
 namespace {
@@ -72,10 +73,10 @@ class FirstGenerationE2E : public ::testing::Test {
 
 TEST_F(FirstGenerationE2E, TernOverUdpReadsBackArraysAndEchoesSets) {
   const QString address = UniqueLoopbackAddress();
-  ASSERT_TRUE(sim.Start({"--device", "tern:udp:" + address + ":10500:model=36"})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern:udp:" + address + ":10500:model=36"})) << sim.Error().toStdString();
   // Values the unit holds before the console connects: one of them in an array.
-  ASSERT_EQ(sim.Control("set d1 PENA[4] 0"), "ok reported PCH4\\r\\nPEN0\\r\\n");
-  ASSERT_EQ(sim.Control("set d1 PCHAN 2"), "ok reported PCH2\\r\\n");
+  ASSERT_EQ(sim.Command("set d1 PENA[4] 0"), "ok reported PCH4\\r\\nPEN0\\r\\n");
+  ASSERT_EQ(sim.Command("set d1 PCHAN 2"), "ok reported PCH2\\r\\n");
 
   TSimTestTernDriver driver;
   Attach(driver, TTernComDriver::kDieseVar);
@@ -95,11 +96,11 @@ TEST_F(FirstGenerationE2E, TernOverUdpReadsBackArraysAndEchoesSets) {
   driver.SetVar(TernVarIndex(TTernVar::ICHM), 3);
   EXPECT_EQ(driver.GetVar(TernVarIndex(TTernVar::ICHM)), 0) << "unchanged until the device answers";
   EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(TernVarIndex(TTernVar::ICHM)) == 3; }));
-  EXPECT_EQ(sim.Control("get d1 ICHM"), "ok 3");
+  EXPECT_EQ(sim.Command("get d1 ICHM"), "ok 3");
 }
 
 TEST_F(FirstGenerationE2E, PavoOverAPseudoTerminal) {
-  ASSERT_TRUE(sim.Start({"--device", "pavo:pty:model=70"})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "pavo:pty:model=70"})) << sim.Error().toStdString();
   ASSERT_EQ(sim.Added().size(), 1);
   const QString path = sim.Added()[0].section(' ', 3, 3);
   ASSERT_TRUE(path.startsWith("/dev/")) << sim.Added()[0].toStdString();
@@ -122,14 +123,14 @@ TEST_F(FirstGenerationE2E, PavoOverAPseudoTerminal) {
   ASSERT_TRUE(BringUp(driver, PavoVarIndex(TPavoVar::DEV)));
   EXPECT_EQ(driver.GetDeviceType(), 70);
 
-  ASSERT_TRUE(sim.Control("set d1 TAKEEVA 1").startsWith("ok reported"));
+  ASSERT_TRUE(sim.Command("set d1 TAKEEVA 1").startsWith("ok reported"));
   EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(PavoVarIndex(TPavoVar::TAKEEVA)) == 1; }));
   driver.Close();
 }
 
 TEST_F(FirstGenerationE2E, TernOverTcpSurvivesJunkAndAClosedConnection) {
   const QString address = UniqueLoopbackAddress();
-  ASSERT_TRUE(sim.Start({"--device", "tern:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern:tcp:" + address})) << sim.Error().toStdString();
   TSimTestTernDriver driver;
   Attach(driver, TTernComDriver::kDieseVar);
   driver.SetConType(ctTCP);
@@ -140,13 +141,13 @@ TEST_F(FirstGenerationE2E, TernOverTcpSurvivesJunkAndAClosedConnection) {
   ASSERT_TRUE(BringUp(driver, TernVarIndex(TTernVar::DEV)));
 
   // An unterminated flood and a junk line, then a real report: the console reads on.
-  ASSERT_TRUE(sim.Control("flood d1 100000").startsWith("ok"));
-  ASSERT_TRUE(sim.Control("junk d1").startsWith("ok"));
-  ASSERT_TRUE(sim.Control("set d1 ICHP 5").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("flood d1 100000").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("junk d1").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("set d1 ICHP 5").startsWith("ok"));
   EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(TernVarIndex(TTernVar::ICHP)) == 5; }));
 
   // The unit closes the connection: the console reports it and reconnects 10 s later.
-  ASSERT_EQ(sim.Control("close d1"), "ok d1 closed 1");
+  ASSERT_EQ(sim.Command("close d1"), "ok d1 closed 1");
   ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed && driver.IsReconnectionPending(); }));
   clock.Advance(TComDriver::kReconnectDelayMs);
   driver.ConnectionProcess();
@@ -193,8 +194,8 @@ class Tern2E2E : public ::testing::Test {
 };
 
 TEST_F(Tern2E2E, HandshakeReadBackAndSetEcho) {
-  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address + ":10500"})) << sim.Error().toStdString();
-  ASSERT_EQ(sim.Control("set d1 PE_SOURCENUM[1,3] 17"), "ok reported IS1,3,17\\r\\n");
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address + ":10500"})) << sim.Error().toStdString();
+  ASSERT_EQ(sim.Command("set d1 PE_SOURCENUM[1,3] 17"), "ok reported IS1,3,17\\r\\n");
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(BringUp());
   EXPECT_EQ(driver.GetDeviceType(), 71);
@@ -205,21 +206,21 @@ TEST_F(Tern2E2E, HandshakeReadBackAndSetEcho) {
   driver.SendVar(input, {2, 6}, 4);
   EXPECT_EQ(driver.GetVar(input, {2, 6}), 0) << "unchanged until the device answers";
   EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(input, {2, 6}) == 4; }));
-  EXPECT_EQ(sim.Control("get d1 PE_INPUTNUM[2,6]"), "ok 4");
+  EXPECT_EQ(sim.Command("get d1 PE_INPUTNUM[2,6]"), "ok 4");
 
   // A change made on the unit itself reaches the console.
-  ASSERT_TRUE(sim.Control("set d1 SWITCHER_MODE 2").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("set d1 SWITCHER_MODE 2").startsWith("ok"));
   ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(Tern2VarIndex(TTern2Var::SWITCHER_MODE), {}) == 2; }));
-  EXPECT_EQ(sim.Control("echo d1 off"), "ok d1 echo=off");
+  EXPECT_EQ(sim.Command("echo d1 off"), "ok d1 echo=off");
   driver.SendVar(input, {2, 6}, 5);
-  ASSERT_TRUE(WaitUntil([&] { return sim.Control("get d1 PE_INPUTNUM[2,6]") == "ok 5"; }));
+  ASSERT_TRUE(WaitUntil([&] { return sim.Command("get d1 PE_INPUTNUM[2,6]") == "ok 5"; }));
   EXPECT_EQ(driver.GetVar(input, {2, 6}), 4) << "no echo, no change on the console";
 }
 
 // The unit answers every set, so the driver's flow control drains: more sets than the
 // history holds wait in the buffer and all of them reach the unit, in order.
 TEST_F(Tern2E2E, EverySetIsAnsweredSoFlowControlDrains) {
-  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(BringUp());
 
@@ -228,32 +229,32 @@ TEST_F(Tern2E2E, EverySetIsAnsweredSoFlowControlDrains) {
   EXPECT_FALSE(driver.GetCommandSendBuffer().empty()) << "more sets than the history holds wait";
   ASSERT_TRUE(WaitUntil([&] { return !driver.CheckCommandHistory() && driver.GetCommandSendBuffer().empty(); }));
   for (int k = 0; k < 56; ++k) ASSERT_EQ(driver.GetVar(input, {k / 8, k % 8}), k % 8 + 1) << k;
-  EXPECT_EQ(sim.Control("get d1 PE_INPUTNUM[6,7]"), "ok 8");
-  EXPECT_TRUE(sim.Control("state d1").contains(" sets=56 "));
+  EXPECT_EQ(sim.Command("get d1 PE_INPUTNUM[6,7]"), "ok 8");
+  EXPECT_TRUE(sim.Command("state d1").contains(" sets=56 "));
 }
 
 TEST_F(Tern2E2E, SilentDeviceIsClosedAndComesBack) {
-  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(BringUp());
 
-  ASSERT_EQ(sim.Control("silent d1 on"), "ok d1 silent=on");
+  ASSERT_EQ(sim.Command("silent d1 on"), "ok d1 silent=on");
   clock.Advance(kStep);
   driver.OnTimerUpdate();  // quiet for a second: ping
   EXPECT_EQ(driver.GetConnectionState(), csWAIT);
   driver.OnTimerUpdate();  // no answer: not acknowledged
   EXPECT_EQ(driver.GetConnectionInfo(), ciClosed);
 
-  ASSERT_EQ(sim.Control("silent d1 off"), "ok d1 silent=off");
+  ASSERT_EQ(sim.Command("silent d1 off"), "ok d1 silent=off");
   EXPECT_TRUE(BringUp());
 }
 
 TEST_F(Tern2E2E, ResetConnectionReconnectsAfterTenSeconds) {
-  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(BringUp());
 
-  ASSERT_EQ(sim.Control("reset d1"), "ok d1 reset 1");
+  ASSERT_EQ(sim.Command("reset d1"), "ok d1 reset 1");
   ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed && driver.IsReconnectionPending(); }));
   clock.Advance(TDeviceDriver::kReconnectDelayMs - 1);
   driver.OnTimerUpdate();
@@ -265,7 +266,7 @@ TEST_F(Tern2E2E, ResetConnectionReconnectsAfterTenSeconds) {
 }
 
 TEST_F(Tern2E2E, UnsupportedModelIsDisconnected) {
-  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address + ":model=72"})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address + ":model=72"})) << sim.Error().toStdString();
   ASSERT_TRUE(Connect());
   clock.Advance(kStep);
   driver.OnTimerUpdate();
@@ -276,14 +277,14 @@ TEST_F(Tern2E2E, UnsupportedModelIsDisconnected) {
 }
 
 TEST_F(Tern2E2E, JunkLinesAreDebugLinesAndTheStreamReadsOn) {
-  ASSERT_TRUE(sim.Start({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address})) << sim.Error().toStdString();
   ASSERT_TRUE(Connect());
   ASSERT_TRUE(BringUp());
-  ASSERT_TRUE(sim.Control("junk d1 READY").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("junk d1 READY").startsWith("ok"));
   EXPECT_TRUE(WaitUntil([&] { return driver.debugLines == 1; }));
-  ASSERT_TRUE(sim.Control("flood d1 100000").startsWith("ok"));
-  ASSERT_TRUE(sim.Control("send d1 \\r\\n").startsWith("ok"));
-  ASSERT_TRUE(sim.Control("set d1 KORVA 1").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("flood d1 100000").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("send d1 \\r\\n").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("set d1 KORVA 1").startsWith("ok"));
   EXPECT_TRUE(WaitUntil([&] { return driver.GetVar(Tern2VarIndex(TTern2Var::KORVA), {}) == 1; }));
 }
 
@@ -307,7 +308,7 @@ TEST(DeviceSimChannels, ConfigFileAndControlSocket) {
   const QString socketPath = dir.filePath("control");
 
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--config", config.fileName(), "--control", socketPath})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--config", config.fileName(), "--control", socketPath})) << sim.Error().toStdString();
   ASSERT_EQ(sim.Added().size(), 2);
   EXPECT_EQ(sim.Added()[0], "left tern2 tcp " + address + ":10500");
   EXPECT_TRUE(QFileInfo(link).isSymLink());
@@ -324,7 +325,7 @@ TEST(DeviceSimChannels, ConfigFileAndControlSocket) {
   EXPECT_EQ(ask("get d2 DEV"), "ok 27");
   EXPECT_TRUE(ask(QByteArray(5000, 'x')).startsWith("error line too long"));
   EXPECT_EQ(ask("model d2 29"), "ok d2 model=29");
-  EXPECT_EQ(sim.Control("get d2 DEV"), "ok 29") << "one device, whichever channel asks";
+  EXPECT_EQ(sim.Command("get d2 DEV"), "ok 29") << "one device, whichever channel asks";
 
   sim.Stop();  // SIGTERM: the simulator cleans up after itself
   EXPECT_FALSE(QFileInfo(link).isSymLink());
@@ -332,7 +333,7 @@ TEST(DeviceSimChannels, ConfigFileAndControlSocket) {
 
 TEST(DeviceSimChannels, BadStartIsRefusedWithAReason) {
   TSimProcess sim;
-  EXPECT_FALSE(sim.Start({"--device", "tern2:tcp:10.0.0.5"}));
+  EXPECT_FALSE(sim.StartDevices({"--device", "tern2:tcp:10.0.0.5"}));
   EXPECT_TRUE(sim.Error().contains("not a loopback address")) << sim.Error().toStdString();
 }
 

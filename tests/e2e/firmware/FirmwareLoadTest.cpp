@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "ConsoleSim.h"
+#include "SimProcess.h"
 #include "ConsoleSimulator.h"
 #include "IntelHex.h"
 #include "KeyboardConsts.h"
@@ -73,8 +73,8 @@ TEST(RehearsalUpdater, LoadsTheImageOrReportsTheRefusal) {
   ASSERT_TRUE(tar.waitForFinished(10000));
   ASSERT_EQ(tar.exitCode(), 0);
 
-  TConsoleSim sim;
-  ASSERT_FALSE(sim.Port().isEmpty());
+  TSimProcess sim;
+  ASSERT_TRUE(sim.StartConsole()) << sim.Error().toStdString();
   QFile ini(dir.filePath("korva.ini"));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[COM]\nPort=" + sim.Port().toUtf8() + "\n");
@@ -89,11 +89,11 @@ TEST(RehearsalUpdater, LoadsTheImageOrReportsTheRefusal) {
     return updater.exitCode();
   };
 
-  EXPECT_EQ(sim.Answer("firmware refuse on"), "ok firmware version=0105 checksum=5A3C loads=0 refuse=on");
+  EXPECT_EQ(sim.Command("firmware refuse on"), "ok firmware version=0105 checksum=5A3C loads=0 refuse=on");
   EXPECT_EQ(runUpdater(), 1);
-  EXPECT_EQ(sim.Answer("firmware refuse off"), "ok firmware version=0105 checksum=5A3C loads=0 refuse=off");
+  EXPECT_EQ(sim.Command("firmware refuse off"), "ok firmware version=0105 checksum=5A3C loads=0 refuse=off");
   EXPECT_EQ(runUpdater(), 0);
-  EXPECT_EQ(sim.Answer("firmware"), "ok firmware version=0107 checksum=FA61 loads=1 refuse=off");
+  EXPECT_EQ(sim.Command("firmware"), "ok firmware version=0107 checksum=FA61 loads=1 refuse=off");
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // and its exit status for a device that never becomes ready and for bad arguments.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "PavoVarTable.h"
+#include "LoopbackPeers.h"
 #include "SimProcess.h"
 #include "Tern2VarTable.h"
 #include "TernVarTable.h"
@@ -112,15 +115,17 @@ struct TFamilyCase {
   QStringList dumpNames;
 };
 
+void PrintTo(const TFamilyCase& c, std::ostream* out) { *out << c.name; }
+
 class ProbeFamilies : public ::testing::TestWithParam<TFamilyCase> {};
 
 TEST_P(ProbeFamilies, DumpsEveryVariableAfterReadyAndPrintsTheEchoOfASet) {
   const TFamilyCase& c = GetParam();
   const QString address = ProbeLoopbackAddress();
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--device", c.family + ":" + c.transport + ":" + address + ":10500"}))
+  ASSERT_TRUE(sim.StartDevices({"--device", c.family + ":" + c.transport + ":" + address + ":10500"}))
       << sim.Error().toStdString();
-  ASSERT_TRUE(sim.Control(c.presetCommand).startsWith("ok")) << c.presetCommand.toStdString();
+  ASSERT_TRUE(sim.Command(c.presetCommand).startsWith("ok")) << c.presetCommand.toStdString();
 
   QString where = c.transport + ":" + address + ":10500";
   if (c.transport == "udp") where += "," + QString::number(FreeUdpPort());
@@ -143,7 +148,7 @@ TEST_P(ProbeFamilies, DumpsEveryVariableAfterReadyAndPrintsTheEchoOfASet) {
   EXPECT_EQ(rest.first(), c.getLine);
   EXPECT_TRUE(rest.contains(c.setLine)) << rest.join(" | ").toStdString();
   EXPECT_EQ(rest.last(), "state ciClosing");
-  EXPECT_EQ(sim.Control("get d1 " + c.simName), "ok " + c.setValue);
+  EXPECT_EQ(sim.Command("get d1 " + c.simName), "ok " + c.setValue);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -156,12 +161,12 @@ INSTANTIATE_TEST_SUITE_P(
         TFamilyCase{"Tern2OverTcp", "tern2", "tcp", "model 71 Arvesta2", "set d1 PE_INPUTNUM[1,2] 3",
                     "PE_INPUTNUM[1,2] = 3", "PE_INPUTNUM[1,2]", "PE_INPUTNUM[1,2] = 3", "PE_INPUTNUM[0,1]=6",
                     "PE_INPUTNUM[0,1] = 6", "PE_INPUTNUM[0,1]", "6", DumpNames(Tern2VarTable)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    TCaseName());
 
 TEST(ProbeWatch, PrintsChangesTheDeviceMakesItself) {
   const QString address = ProbeLoopbackAddress();
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--device", "tern:tcp:" + address + ":10500"})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern:tcp:" + address + ":10500"})) << sim.Error().toStdString();
 
   QProcess probe;
   probe.start(ProbeProgram(), {"tern", "tcp:" + address, "--watch", "3"});
@@ -173,7 +178,7 @@ TEST(ProbeWatch, PrintsChangesTheDeviceMakesItself) {
       },
       15000))
       << out.toStdString();
-  ASSERT_TRUE(sim.Control("set d1 TBAR 1200").startsWith("ok"));
+  ASSERT_TRUE(sim.Command("set d1 TBAR 1200").startsWith("ok"));
   ASSERT_TRUE(probe.waitForFinished(10000));
   out += probe.readAllStandardOutput();
   EXPECT_EQ(probe.exitCode(), 0);
@@ -182,7 +187,7 @@ TEST(ProbeWatch, PrintsChangesTheDeviceMakesItself) {
 
 TEST(ProbeSerial, PortNumberReachesTheDeviceTheSettingsName) {
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--device", "tern:pty"})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern:pty"})) << sim.Error().toStdString();
   const QString terminal = sim.Added().value(0).section(' ', 3, 3);  // "d1 tern pty /dev/pts/N"
   ASSERT_TRUE(terminal.startsWith("/dev/")) << sim.Added().join(" | ").toStdString();
 
@@ -205,7 +210,7 @@ TEST(ProbeSerial, PortNumberReachesTheDeviceTheSettingsName) {
 TEST(ProbeNotReady, SilentDeviceAndRefusedPortExitOneAfterTheWait) {
   const QString address = ProbeLoopbackAddress();
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--device", "pavo:tcp:" + address + ":10500:silent=on"})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "pavo:tcp:" + address + ":10500:silent=on"})) << sim.Error().toStdString();
   for (const QString& where : {"tcp:" + address + ":10500", "tcp:" + address + ":10501"}) {
     SCOPED_TRACE(where.toStdString());
     const TProbeRun run = RunProbe({"pavo", where, "--wait", "2", "--dump"});
@@ -219,7 +224,7 @@ TEST(ProbeNotReady, SilentDeviceAndRefusedPortExitOneAfterTheWait) {
 TEST(ProbeNotReady, UnsupportedModelExitsOneAtOnce) {
   const QString address = ProbeLoopbackAddress();
   TSimProcess sim;
-  ASSERT_TRUE(sim.Start({"--device", "pavo:tcp:" + address + ":10500:model=44"})) << sim.Error().toStdString();
+  ASSERT_TRUE(sim.StartDevices({"--device", "pavo:tcp:" + address + ":10500:model=44"})) << sim.Error().toStdString();
   const TProbeRun run = RunProbe({"pavo", "tcp:" + address, "--wait", "20"}, 15000);
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.out, QStringList({"state ciOpening", "model 44 Not Supported", "state ciClosing"}));

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "ConsoleSim.h"
+#include "SimProcess.h"
 #include "TestSupport.h"
 #include "kvRegistry.h"
 
@@ -30,11 +30,11 @@ void WriteFile(const QString& path, const QByteArray& content, QFile::Permission
 
 struct TSetupRun : ::testing::Test {
   QTemporaryDir fDir;
-  TConsoleSim fSim;
+  TSimProcess fSim;
   QString Path(const QString& name) const { return fDir.filePath(name); }
 
   void SetUp() override {
-    ASSERT_FALSE(fSim.Port().isEmpty());
+    ASSERT_TRUE(fSim.StartConsole()) << fSim.Error().toStdString();
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     // Each tool logs its name and arguments, as the real ones would be called.
     for (const char* tool : {"ewfmgr", "xpepm", "dismount"})
@@ -70,6 +70,8 @@ struct TSetupRun : ::testing::Test {
 
 TEST_F(TSetupRun, InstallsTheApplicationAndTheFirmware) {
   ASSERT_EQ(RunSetup({}), 0);
+  // The restart tool is started, not waited for.
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(Path("tools.log")).contains("xpepm"); }, 5000));
   EXPECT_EQ(ReadFile(Path("tools.log")),
             "ewfmgr c: -deactivatehorm\newfmgr c: -commitanddisable -live\newfmgr c: -enable\nxpepm -restart\n");
   EXPECT_EQ(ReadFile(Path("opt/korva/korva")), ReadFile(BuildDir() + "/src/updater/payload/korva_exe"));
@@ -80,7 +82,7 @@ TEST_F(TSetupRun, InstallsTheApplicationAndTheFirmware) {
   EXPECT_TRUE(registry.ReadBool("Software\\BRELLIN\\KORVA\\ApplyedUpdates", "UPD1.7", false));
   EXPECT_EQ(registry.ReadString("Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Korva", {}),
             QDir(Path("opt/korva")).filePath("korva"));
-  EXPECT_EQ(fSim.Answer("firmware"), "ok firmware version=0107 checksum=FA61 loads=1 refuse=off");
+  EXPECT_EQ(fSim.Command("firmware"), "ok firmware version=0107 checksum=FA61 loads=1 refuse=off");
 
   // After the restart: the write filter set again, the data disk let go, the console started.
   QFile::remove(Path("tools.log"));

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "RecordingDialogs.h"
 #include "SystemUpdate.h"
 #include "TestSupport.h"
 #include "VersionedProgram.h"
@@ -18,18 +19,6 @@
 #include "kvUpdateLauncher.h"
 
 namespace {
-
-class TRecordingDialogs : public IkvDialogs {
- public:
-  int ShowMessage(const QString& caption, TkvMsgType, TkvMsgCtrls) override {
-    Messages << caption;
-    return 1;
-  }
-  void ShowSplash(const QString& caption) override { Splashes << caption; }
-  void CloseSplash() override {}
-  void ApplyThemeToAllForms() override {}
-  QStringList Messages, Splashes;
-};
 
 QByteArray ReadFile(const QString& path) {
   QFile file(path);
@@ -200,14 +189,14 @@ TEST_F(TLaunchFixture, PageListsAndStartsOnlyASelectedValidUpdate) {
   page.List()->ClickItem(0);
   page.UpdateButton()->Click();
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(dialogs.Messages, QStringList({"No update found on USB key.", "Please select an update file"}));
-  EXPECT_EQ(dialogs.Splashes, QStringList({"One moment please..."}));
+  EXPECT_EQ(dialogs.Messages(), QStringList({"No update found on USB key.", "Please select an update file"}));
+  EXPECT_EQ(dialogs.Splashes(), QStringList({"One moment please..."}));
 
   // A refused update does not end the application.
   WriteFile(Usb("Korva-1.0.exe.sig"), QByteArray(64, '\0'));
   page.UpdateButton()->Click();
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(dialogs.Messages.last(), "The update's signature is missing or not valid.\r\nThe update was not started.");
+  EXPECT_EQ(dialogs.Messages().last(), "The update's signature is missing or not valid.\r\nThe update was not started.");
 }
 
 }  // namespace

@@ -6,53 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QDomDocument>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <memory>
 
 #include "ComDriver.h"
+#include "LoopbackPeers.h"
 #include "TestSupport.h"
 #include "kvClock.h"
 
 inline constexpr int kParkedSupervisorMs = 3600 * 1000;
 
-class TSwitcherPeer {
- public:
-  TSwitcherPeer() {
-    fServer.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    QObject::connect(&fServer, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = fServer.nextPendingConnection()) {
-        fSocket.reset(socket);
-        QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { fReceived += socket->readAll(); });
-      }
-    });
-  }
-
-  quint16 Port() const { return fServer.serverPort(); }
-  bool Connected() const { return fSocket && fSocket->state() == QAbstractSocket::ConnectedState; }
-  QByteArray Take() { return std::exchange(fReceived, {}); }
-  // Waits for the text, then forgets everything received up to now.
-  bool TakeExpected(const QByteArray& text) {
-    const bool arrived = WaitUntil([&] { return fReceived.contains(text); });
-    fReceived.clear();
-    return arrived;
-  }
-
-  // CR LF lines from the device, in one write.
-  void Answer(const QByteArrayList& lines) {
-    if (!fSocket) return;
-    for (const QByteArray& line : lines) fSocket->write(line + "\r\n");
-    fSocket->flush();
-  }
-
- private:
-  QTcpServer fServer;
-  std::unique_ptr<QTcpSocket> fSocket;
-  QByteArray fReceived;
-};
-
 // Points the driver at the peer, parks its supervisor and opens it; true once connected.
-inline bool ConnectToPeer(TComDriver& driver, TSwitcherPeer& peer) {
+inline bool ConnectToPeer(TComDriver& driver, TLoopbackTcpPeer& peer) {
   driver.SetConType(ctTCP);
   driver.SetIPRemoteAddress("127.0.0.1");
   driver.SetIPRemotePort(peer.Port());
@@ -67,10 +30,10 @@ inline void StepSupervisor(TkvFakeClock& clock, TComDriver& driver) {
 }
 
 // The peer answers the ping with the model code; true once the driver holds it.
-inline bool AnswerPing(TkvFakeClock& clock, TComDriver& driver, TSwitcherPeer& peer, int devVar, int modelCode) {
+inline bool AnswerPing(TkvFakeClock& clock, TComDriver& driver, TLoopbackTcpPeer& peer, int devVar, int modelCode) {
   StepSupervisor(clock, driver);
   if (!peer.TakeExpected("?")) return false;
-  peer.Answer({"DEV" + QByteArray::number(modelCode)});
+  peer.AnswerLines({"DEV" + QByteArray::number(modelCode)});
   return WaitUntil([&] { return driver.GetVar(devVar) == modelCode; });
 }
 

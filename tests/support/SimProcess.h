@@ -1,0 +1,63 @@
+#pragma once
+// korva-sim as a child process, driven through its control channel on stdin and stdout: the
+// simulated console ("console", on a pseudo-terminal) or simulated devices ("devices", on
+// loopback sockets). A test that starts it depends on the korva-sim target.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TSimProcess {
+ public:
+  TSimProcess() = default;
+  ~TSimProcess() { Stop(); }
+  TSimProcess(const TSimProcess&) = delete;
+  TSimProcess& operator=(const TSimProcess&) = delete;
+
+  // The build tree's korva-sim.
+  static QString Program();
+
+  // "korva-sim console --quit-on-eof extraArgs": true once it offers its port.
+  bool StartConsole(const QStringList& extraArgs = {});
+  // "korva-sim devices arguments": true once it is ready; its "ok added ..." lines are kept.
+  bool StartDevices(const QStringList& arguments);
+  void Stop();
+
+  bool Running() const { return fProcess.state() == QProcess::Running; }
+  // The console's pseudo-terminal.
+  const QString& Port() const { return fPort; }
+  // "d1 tern2 tcp 127.0.0.2:10500" for each device, in order.
+  const QStringList& Added() const { return fAdded; }
+  // Why the start failed.
+  const QString& Error() const { return fError; }
+
+  // Runs one control command; returns its answer line ("ok ..." / "error ..."), or an empty
+  // text when none came in time. Detail lines before it go to details (indent removed).
+  QString Command(const QString& line, QStringList* details = nullptr, int timeoutMs = 5000);
+  // The value of "key=value" (or key="quoted value") in an answer line.
+  static QString Field(const QString& line, const QString& key);
+
+  // Milliseconds of the monotonic clock the simulator stamps its answers with.
+  static double NowMs();
+  // The time an "ok ... at <ms>" answer carries; negative when it has none.
+  static double AnswerTimeMs(const QString& answer);
+  // Processes events until done() or timeoutMs; wakes at once on input, never sleeps blindly.
+  static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
+
+ private:
+  bool Start(const QStringList& arguments);
+  bool ReadLine(QString& line, int timeoutMs);
+
+  QProcess fProcess;
+  QByteArray fBuffer;
+  QString fPort;
+  QStringList fAdded;
+  QString fError;
+  bool fQuitsOnEndOfInput = false;
+};
+
+// A loopback address of its own for each simulated device, so that tests running side by
+// side never meet: 127.<from the process id>.<counter>.2.
+QString UniqueLoopbackAddress();
