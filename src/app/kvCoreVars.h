@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@ class IkvDialogs;
 class TKeyboardDriverHard;
 class TkvKeyboardOutput;
 class TLogCommander;
+class TLogUnit;
 class TkvShow;
 class TkvUser;
 class TkvUserList;
@@ -74,8 +76,13 @@ class TkvCoreVars : public QObject {
   TkvShow* GetCurrentShow() const;
   TKorvaDisplayMode GetCurrentDisplayMode() const { return fCurrentDisplayMode; }
   TKorvaDisplayResolution GetCurrentDisplayResolution() const { return fCurrentDisplayResolution; }
-  // The administrator's password of a first start ([USERS] Administrator_Password).
+  // The administrator's password of a first start ([USERS] Administrator_Password); an
+  // empty setting is refused (logged) and the built-in default used.
   QString GetAdministratorDefaultPassword() const;
+  // Data files found broken (set aside, entries skipped) since the start, for the screen.
+  const QStringList& GetFileNotices() const { return fFileNotices; }
+  // The notices not shown yet, joined for one message; they count as shown afterwards.
+  QString TakeUnshownFileNotices();
 
   // The show runtime installs the player and the open show's addresses.
   void SetBot(std::unique_ptr<IkvBot> bot);
@@ -112,6 +119,7 @@ class TkvCoreVars : public QObject {
   void ShowSplash(const QString& caption);
   void CloseSplash();
   int ShowMessage(const QString& caption, int type, int ctrls);
+  void FileNotice(const QString& text);
 
   TkvProgramSettings fSettings;
   bool fOnBoard;
@@ -131,6 +139,9 @@ class TkvCoreVars : public QObject {
   std::function<void()> fOnMultipleDisplayEvent;
   const IkvShowAddresses* fShowAddresses = nullptr;
   IkvDialogs* fDialogs = nullptr;
+  QStringList fFileNotices;
+  int fFileNoticesShown = 0;
+  TLogUnit* fFileLog = nullptr;
 };
 
 // The one core services object of the running program (null before the dispatcher made it).

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSerialPortInfo>
+#include <utility>
 
 #include "LogUnit.h"
 
@@ -63,6 +64,7 @@ void TComPort2::Open() {
     throw EComError("TCOMPORT : cannot open " + FPortID + "\r\n" + reason);
   }
   RxBuf.clear();
+  fReceived.clear();
   fDiscardingLine = false;
   ApplyLineSettings();
   FOpen = true;
@@ -77,6 +79,7 @@ void TComPort2::Close() {
   fSerial->close();
   fSerial->clearError();
   RxBuf.clear();
+  fReceived.clear();
   fDiscardingLine = false;
   if (FOnPortClose) FOnPortClose(this);
 }
@@ -92,6 +95,7 @@ void TComPort2::ClearComm() {
   if (!FOpen) return;
   fSerial->clear(QSerialPort::AllDirections);
   RxBuf.clear();
+  fReceived.clear();
   fDiscardingLine = false;
   fExpectLineErrors = true;
   const bool dtr = fSerial->setDataTerminalReady(false);
@@ -158,7 +162,22 @@ void TComPort2::ApplyLineSettings() {
 }
 
 void TComPort2::ReceiveNotify() {
-  const QByteArray data = fSerial->readAll();
+  // Read and return: Qt does not report new bytes again while this slot runs.
+  fReceived.append(fSerial->readAll());
+  if (fReceived.size() > kMaxPendingReceive) {
+    KvLog(fLogger, "ComPort", QString("Dropped %1 received bytes on %2, not handled in time")
+                                  .arg(fReceived.size() - kMaxPendingReceive)
+                                  .arg(FPortID));
+    fReceived = fReceived.right(kMaxPendingReceive);
+  }
+  if (fDeliveryPosted || fReceived.isEmpty()) return;
+  fDeliveryPosted = true;
+  QMetaObject::invokeMethod(this, &TComPort2::DeliverReceived, Qt::QueuedConnection);
+}
+
+void TComPort2::DeliverReceived() {
+  fDeliveryPosted = false;
+  const QByteArray data = std::exchange(fReceived, QByteArray());
   if (!FOpen || !FReceiveCallBack || data.isEmpty()) return;
   if (FReceiveMode == rmRAW) {
     FReceiveCallBack(data);

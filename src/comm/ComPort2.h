@@ -1,6 +1,8 @@
 #pragma once
 // TComPort2: the program's RS-232 port on QSerialPort, on the main thread. Received bytes
-// reach the owner either as they come (raw mode) or cut after a terminator. Writes are
+// reach the owner either as they come (raw mode) or cut after a terminator, always from
+// a posted call and never from inside the port's notification: an owner may run a nested
+// event loop (a message box) while it handles them, and the port must go on being read. Writes are
 // queued by the serial port and go out complete and in the order they were sent.
 
 #include <QByteArray>
@@ -37,6 +39,8 @@ class TComPort2 : public QObject {
 
   // A terminated-mode line longer than this is dropped whole.
   static constexpr qsizetype kMaxPendingLine = 64 * 1024;
+  // Bytes read but not handed on yet; past this the oldest are dropped (and logged).
+  static constexpr qsizetype kMaxPendingReceive = 1024 * 1024;
 
   explicit TComPort2(QObject* parent = nullptr);
   ~TComPort2() override;
@@ -86,6 +90,7 @@ class TComPort2 : public QObject {
 
  private:
   void ReceiveNotify();
+  void DeliverReceived();
   void ErrorNotify(QSerialPort::SerialPortError error);
   void ApplyLineSettings();
   void SetLine(const char* line, bool ok);
@@ -106,6 +111,8 @@ class TComPort2 : public QObject {
   quint32 FWinQSizeOut = 8192;
   QByteArray FTerminator = "\r\n";
   QByteArray RxBuf;
+  QByteArray fReceived;           // read from the port, waiting for the posted delivery
+  bool fDeliveryPosted = false;
 
   QSerialPort* fSerial;
   TLogUnit* fLogger = nullptr;

@@ -73,6 +73,9 @@ class TkvList {
   // Frees the item at Index. Deleting the current item leaves none current; deleting
   // one before it keeps the same item current.
   virtual void Delete(int index);
+  // Frees every item Drop selects, in one pass; the current item stays current unless it
+  // is dropped. Returns the number of items freed.
+  int DeleteIf(const std::function<bool(int index, const TkvListItem& item)>& drop);
   // Copies every item of Other (same list class) into this list, replacing its items.
   void Assign(const TkvList& other);
 
