@@ -126,6 +126,7 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
   // The answer goes out before the acknowledgement that lets the PC move on.
   answers << MakeFrame(KORVA_CMD_ACK, command.Address, QByteArray(1, char(acknowledged)));
   WriteFrames(answers, nullptr);
+  if (ignored.isEmpty()) emit StateChanged();
 }
 
 QString TConsoleSimulator::Execute(const TIntelHexCommand& command, QList<TOutFrame>& answers) {
@@ -266,6 +267,7 @@ bool TConsoleSimulator::SetKey(int key, bool pressed, QString* reason) {
     return false;
   }
   fState.KeyPressed[size_t(key)] = pressed;
+  emit StateChanged();
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_KB, quint16(key), QByteArray(1, char(pressed ? 1 : 0)))}, reason);
 }
 
@@ -275,6 +277,7 @@ bool TConsoleSimulator::MoveTBar(const QList<quint16>& positions, QString* reaso
     fState.TBarPosition = position;
     frames << MakeFrame(KORVA_CMD_EVENT_TBAR, 0, Word(position));
   }
+  if (!positions.isEmpty()) emit StateChanged();
   return WriteFrames(frames, reason);
 }
 
@@ -289,11 +292,13 @@ bool TConsoleSimulator::MoveJoystickAxis(int axis, quint8 position, QString* rea
     return false;
   }
   fState.JoystickAxes[size_t(axis)] = position;
+  emit StateChanged();
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_JOYSTICK_AXIS, quint16(axis), QByteArray(1, char(position)))}, reason);
 }
 
 bool TConsoleSimulator::SetJoystickButton(bool pressed, QString* reason) {
   fState.JoystickButton = pressed;
+  emit StateChanged();
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_JOYSTICK_BUTTON, 0, QByteArray(1, char(pressed ? 1 : 0)))}, reason);
 }
 
@@ -301,6 +306,7 @@ bool TConsoleSimulator::EndChaser() {
   fChaserTimer.stop();
   if (!fState.ChaserRunning) return false;
   fState.ChaserRunning = false;
+  emit StateChanged();
   WriteFrames({MakeFrame(KORVA_CMD_CHENILLARD, 0, {})}, nullptr);
   return true;
 }
@@ -334,4 +340,5 @@ void TConsoleSimulator::PowerCycle() {
   ClearFaults();
   fReader.Clear();
   fLinkOpen = false;
+  emit StateChanged();
 }

@@ -87,6 +87,11 @@ class TConsoleSimulator : public QObject {
   // "KORVA_CMD_KEY_LIGHT @135 FFFF0000", for logs.
   static QString DescribeCommand(const TIntelHexCommand& command);
 
+ signals:
+  // What the console shows or holds may have changed (a command from the PC, an operator
+  // action, the chaser, a power cycle). Watchers compare for themselves.
+  void StateChanged();
+
  private:
   struct TOutFrame {
     QByteArray Text;  // ":" .. checksum, without CR
