@@ -89,6 +89,7 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
   }
   if (result != TIntelHexDecodeResult::Ok) {
     // A garbled frame is refused so that the PC sends it again.
+    fFirmware.SpoilLoad();
     fLog.Add(TConsoleSimDirection::Received, frameText,
              QStringLiteral("bad frame (%1) -> NACK").arg(QLatin1String(IntelHexDecodeResultText(result))));
     WriteFrames({MakeFrame(KORVA_CMD_NACK, 0, {})}, nullptr);
@@ -130,6 +131,21 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
 
 QString TConsoleSimulator::Execute(const TIntelHexCommand& command, QList<TOutFrame>& answers) {
   const int address = command.Address;
+  if (fFirmware.Handles(command.CommandType)) {
+    bool ended = false, accepted = false;
+    QByteArray version, checksum;
+    const QString ignored = fFirmware.Execute(command, ended, accepted, version, checksum);
+    if (ended) {
+      answers << MakeFrame(kSimFirmwareEnd, 0, QByteArray(1, char(accepted ? 1 : 0)));
+      if (accepted) {
+        // The new firmware starts as after power-up: it waits for INIT.
+        PowerCycle();
+        fState.Version = version;
+        fState.Checksum = checksum;
+      }
+    }
+    return ignored;
+  }
   switch (command.CommandType) {
     case KORVA_CMD_INIT:
       fLinkOpen = true;
