@@ -7,10 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtDebug>
 #include <algorithm>
+
+#include "kvDataFile.h"
 
 namespace {
 
@@ -46,29 +47,15 @@ bool CopyFileAtomically(const QString& source, const QString& target, QString& e
     error = in.errorString();
     return false;
   }
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
-    error = out.errorString();
+  const auto copy = [&in](QIODevice& out, QString& reason) {
+    QByteArray chunk;
+    while (!(chunk = in.read(kCopyChunk)).isEmpty())
+      if (out.write(chunk) != chunk.size()) return false;
+    if (in.error() == QFileDevice::NoError) return true;
+    reason = in.errorString();
     return false;
-  }
-  QByteArray chunk;
-  while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
-    if (out.write(chunk) != chunk.size()) {
-      error = out.errorString();
-      out.cancelWriting();
-      return false;
-    }
-  }
-  if (in.error() != QFileDevice::NoError) {
-    error = in.errorString();
-    out.cancelWriting();
-    return false;
-  }
-  if (!out.commit()) {
-    error = out.errorString();
-    return false;
-  }
-  return true;
+  };
+  return KvSaveDataFileWith(target, copy, &error);
 }
 
 struct ArchiveCloser {
@@ -214,8 +201,8 @@ void TLogCommander::DeleteLogFile(const QString& path) {
     qWarning("Log: cannot delete %s", qUtf8Printable(clean));
   }
   // The entry goes even when the file could not be deleted: the budget loop must always move on.
-  const auto it = std::find_if(fLogFiles.begin(), fLogFiles.end(),
-                               [&clean](const TLogFile& file) { return file.path == clean; });
+  const auto it =
+      std::find_if(fLogFiles.begin(), fLogFiles.end(), [&clean](const TLogFile& file) { return file.path == clean; });
   if (it == fLogFiles.end()) return;
   fSizeLogFiles -= it->size;
   fLogFiles.erase(it);
@@ -290,8 +277,7 @@ bool TLogCommander::PackNCopyLogFilesTo(const QString& sourceFolder, const QStri
   }
 }
 
-bool TLogCommander::WriteTarArchive(const QString& archivePath, const QStringList& sources,
-                                    QStringList& packed) const {
+bool TLogCommander::WriteTarArchive(const QString& archivePath, const QStringList& sources, QStringList& packed) const {
   std::unique_ptr<archive, ArchiveCloser> tar(archive_write_new());
   if (!tar) return false;
   // POSIX tar: plain ustar headers, with extended headers only for names ustar cannot hold.

@@ -5,6 +5,7 @@ TSimUnit::TSimUnit(const TSimUnitSettings& settings)
   fDevice.SetEcho(settings.Echo);
   if (settings.RouterModel >= 0)
     fRouter = std::make_unique<TSimRouter>(static_cast<TMatrixSupported>(settings.RouterModel), settings.RouterId);
+  AttachFamilyBehaviour();
   const TSimProtocol& protocol = fDevice.Protocol();
   auto handler = [this](TSimCommandReader& reader, QByteArrayView bytes) { return Receive(reader, bytes); };
   switch (settings.Transport) {
@@ -23,6 +24,14 @@ TSimUnit::TSimUnit(const TSimUnitSettings& settings)
   connect(fTransport.get(), &TSimTransport::Note, this, [this](const QString& text) { emit Note(Name(), text); });
 }
 
+void TSimUnit::AttachFamilyBehaviour() {
+  if (fSettings.Family != TSimFamily::Tern2) return;
+  // What an operation reports when it ends goes out unasked, unless the unit is silent.
+  fTern2 = std::make_unique<TSimTern2Unit>(fDevice, [this](const QByteArray& report) {
+    if (!fSilent) SendOwn(report);
+  });
+}
+
 bool TSimUnit::Start(QString* error) { return fTransport->Start(error); }
 
 QByteArray TSimUnit::Receive(TSimCommandReader& reader, QByteArrayView bytes) {
@@ -30,7 +39,12 @@ QByteArray TSimUnit::Receive(TSimCommandReader& reader, QByteArrayView bytes) {
   if (fSilent) return {};
   if (fRouter) return fRouter->Receive(reader, bytes);
   QByteArray answer;
-  for (const TSimCommand& command : reader.Feed(bytes)) answer += fDevice.Execute(command);
+  for (const TSimCommand& command : reader.Feed(bytes)) {
+    const QByteArray echo = fDevice.Execute(command);
+    // A Tern2 unit reports what the set changed (busy, usable size) before answering it.
+    if (fTern2) answer += fTern2->AfterCommand(command);
+    answer += echo;
+  }
   return answer;
 }
 
@@ -52,6 +66,7 @@ void TSimUnit::Reboot() {
   fTransport->ClosePeers();
   fDevice.ResetToDefaults();
   if (fRouter) fRouter->Reset();
+  if (fTern2) fTern2->Reset();
 }
 
 QString TSimUnit::Summary() const {

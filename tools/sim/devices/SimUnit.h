@@ -9,6 +9,7 @@
 
 #include "SimDevice.h"
 #include "SimRouter.h"
+#include "SimTern2Unit.h"
 #include "SimTransport.h"
 
 struct TSimUnitSettings {
@@ -48,6 +49,9 @@ class TSimUnit : public QObject {
   // Bytes the device sends of its own accord (a changed value, junk, a flood).
   void SendOwn(const QByteArray& bytes) { fTransport->SendToPeers(bytes); }
 
+  // The operations of a Tern2 unit; nullptr for the other families.
+  TSimTern2Unit* Tern2() { return fTern2.get(); }
+
   // Values back to defaults and connections dropped, as after a power cycle.
   void Reboot();
 
@@ -72,6 +76,7 @@ class TSimUnit : public QObject {
   void Note(const QString& unit, const QString& text);
 
  private:
+  void AttachFamilyBehaviour();
   QByteArray Receive(TSimCommandReader& reader, QByteArrayView bytes);
   void Record(QByteArrayView bytes);
 
@@ -79,6 +84,7 @@ class TSimUnit : public QObject {
   TSimDevice fDevice;
   std::unique_ptr<TSimRouter> fRouter;
   std::unique_ptr<TSimTransport> fTransport;
+  std::unique_ptr<TSimTern2Unit> fTern2;
   bool fSilent;
   QByteArray fReceived;
   qint64 fReceivedDropped = 0;
