@@ -26,7 +26,6 @@
 
 // How the group reaches a device of this family.
 struct TTern2Family : TkvFamilyConnection<TTern2Device> {
-  using TDevice = TTern2Device;
   static constexpr bool kHasPlacement = true;
   static constexpr int kMaxDevices = 16;
   static inline const QString kLogUnitPrefix = QStringLiteral("Tern2Multidriver_");
@@ -34,9 +33,6 @@ struct TTern2Family : TkvFamilyConnection<TTern2Device> {
   static inline const QString kGettingText = QStringLiteral("Getting Tern2Device n°");
   static inline const QString kDeletingText = QStringLiteral("Deleting Tern2Device n°");
 
-  static std::unique_ptr<TTern2Device> CreateDevice(TLogCommander* logCommander) {
-    return std::make_unique<TTern2Device>(logCommander);
-  }
   static TDeviceComDriver* ComDriver(TTern2Device& device) { return device.GetDriver()->GetComDriver(); }
   static QString ConnectionInfoText(TConnectionInfo info) { return MultiDriverTableText(Tern2ConnectionInfoTexts, info); }
   static QString ModelName(const TTern2Device& device) {

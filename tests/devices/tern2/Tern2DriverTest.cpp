@@ -7,8 +7,8 @@
 namespace {
 
 constexpr int kLcdBrightness = Tern2VarIndex(TTern2Var::LCDBRIGHTNESS);  // "YB", 1..8, default 8
-constexpr int kSwitcherMode = Tern2VarIndex(TTern2Var::SWITCHER_MODE);  // "CM"
-constexpr int kFactDate = Tern2VarIndex(TTern2Var::FACT_DATE);          // "YF", 6,2,7, 0..65535
+constexpr int kSwitcherMode = Tern2VarIndex(TTern2Var::SWITCHER_MODE);   // "CM"
+constexpr int kFactDate = Tern2VarIndex(TTern2Var::FACT_DATE);           // "YF", 6,2,7, 0..65535
 constexpr int kDev = Tern2VarIndex(TTern2Var::DEV);
 
 // --- handshake ----------------------------------------------------------------------------
@@ -17,7 +17,9 @@ struct TModelCase {
   int code;
   bool ready;
 };
-void PrintTo(const TModelCase& c, std::ostream* out) { *out << "model " << c.code << (c.ready ? " (driven)" : " (closed)"); }
+void PrintTo(const TModelCase& c, std::ostream* out) {
+  *out << "model " << c.code << (c.ready ? " (driven)" : " (closed)");
+}
 
 class Tern2Handshake : public ::testing::TestWithParam<TModelCase> {};
 
@@ -190,7 +192,7 @@ TEST_F(Tern2ReadyDriver, FilterSendStopsSetsButNotQueriesAndDevBypassesTheQueues
 }
 
 TEST_F(Tern2ReadyDriver, RefusedSetsLeaveNoRecord) {
-  driver.SendVar(kFactDate, {0, 0}, 1);     // an element FACT_DATE does not have
+  driver.SendVar(kFactDate, {0, 0}, 1);  // an element FACT_DATE does not have
   driver.SendVar(-1, {}, 1);
   driver.SendVar(int(kTern2VarCount), {}, 1);
   EXPECT_EQ(DrainWire(driver, peer), QByteArray());

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "ConnectionSettings.h"
+
 namespace {
 
 QString Ok(const QString& text = QString()) { return text.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + text; }
@@ -38,6 +40,9 @@ bool IsValidName(const QString& name) {
 
 }  // namespace
 
+static bool ParseAddress(const QString& transport, const QStringList& positional, int ordinal,
+                         TSimUnitSettings& settings, QString* error);
+
 TSimControl::~TSimControl() = default;
 
 QString TSimControl::HelpText() {
@@ -45,6 +50,13 @@ QString TSimControl::HelpText() {
       "commands (one answer line each: \"ok ...\" or \"error ...\"):\n"
       "  add FAMILY:TRANSPORT[:ADDRESS[:PORT]][:model=N][:name=NAME][:link=PATH][:echo=off][:silent=on]\n"
       "      FAMILY tern|pavo|tern2; TRANSPORT tcp|udp|pty; ADDRESS 127.x.x.x; PORT default 10500\n"
+      "  add matrix:tcp[:ADDRESS[:PORT]]:model=MODEL[:id=N][:name=NAME][:silent=on]\n"
+      "      a matrix router; MODEL a member name (Extron_Matrix_Switcher_3216) or its number 0..14, id 0..99\n"
+      "      (default 1). The Tern-series model (0) is a Tern unit: its crosspoints are ICHNM and ICHNP.\n"
+      "      A router answers each command it understands with one line ending in CR LF: \"PONG MODEL\"\n"
+      "      to the ping, \"ROUTE INi OUTo\" to a route, \"OK [UID1]\" / \"OK [SEL0]\"; \"state NAME\" lists\n"
+      "      its crosspoints (the input on each output, 0 for none). get, set, model, echo and readback\n"
+      "      are for switchers; reboot clears the crosspoints\n"
       "  wall N[:ADDRESS[:PORT]][:name=PREFIX][:model=N]\n"
       "      N tern2 tcp units (at most 128 in all) on consecutive addresses from ADDRESS (127.0.1.1),\n"
       "      named PREFIX1..PREFIXN (w1..wN)\n"
@@ -74,6 +86,8 @@ bool TSimControl::ParseDeviceDefinition(const QString& definition, int ordinal, 
   };
   const QStringList parts = definition.split(QLatin1Char(':'));
   if (parts.size() < 2) return fail(QStringLiteral("a device is FAMILY:TRANSPORT[:ADDRESS[:PORT]][:key=value...]"));
+  if (parts[0].compare(QLatin1String("matrix"), Qt::CaseInsensitive) == 0)
+    return ParseRouterDefinition(parts, ordinal, settings, error);
   const std::optional<TSimFamily> family = TSimProtocol::FamilyFromName(parts[0]);
   if (!family) return fail(QStringLiteral("unknown family \"%1\" (tern, pavo or tern2)").arg(parts[0]));
   settings.Family = *family;
@@ -124,19 +138,80 @@ bool TSimControl::ParseDeviceDefinition(const QString& definition, int ordinal, 
     return true;
   }
   if (positional.size() > 2) return fail(QStringLiteral("too many fields in \"%1\"").arg(definition));
-  const QString address = positional.value(0, QStringLiteral("127.0.0.%1").arg(std::min(ordinal + 1, 254)));
-  // Only dotted IPv4 on loopback: a simulated device must never answer for a real one.
-  static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-  settings.Address = QHostAddress(address);
-  if (!dotted.match(address).hasMatch() || settings.Address.protocol() != QAbstractSocket::IPv4Protocol ||
-      !settings.Address.isLoopback())
-    return fail(QStringLiteral("\"%1\" is not a loopback address (127.x.x.x)").arg(address));
-  if (positional.size() == 2) {
-    quint32 port = 0;
-    if (!ParseNumber(positional[1], 65535, port) || port == 0) return fail(QStringLiteral("port is 1..65535"));
-    settings.Port = static_cast<quint16>(port);
-  }
+  return ParseAddress(transport, positional, ordinal, settings, error);
+}
+
+// The address takes the grammar of the console's own tools: TRANSPORT:IP[:PORT].
+static bool ParseAddress(const QString& transport, const QStringList& positional, int ordinal,
+                         TSimUnitSettings& settings, QString* error) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  QString endpoint = transport + QLatin1Char(':') + positional.value(0, QStringLiteral("127.0.0.%1").arg(std::min(ordinal + 1, 254)));
+  if (positional.size() == 2) endpoint += QLatin1Char(':') + positional[1];
+  if (endpoint.contains(QLatin1Char(','))) return fail(QStringLiteral("a simulated device has no local port"));
+  TConnectionSettings connection;
+  QString parseError;
+  if (!TConnectionSettings::Parse(endpoint, connection, parseError)) return fail(parseError);
+  // Only loopback: a simulated device must never answer for a real one.
+  settings.Address = QHostAddress(connection.GetRemoteAddress());
+  if (!settings.Address.isLoopback())
+    return fail(QStringLiteral("\"%1\" is not a loopback address (127.x.x.x)").arg(connection.GetRemoteAddress()));
+  if (positional.size() == 2) settings.Port = static_cast<quint16>(connection.GetRemotePort());
   return true;
+}
+
+// "matrix:tcp[:ADDRESS[:PORT]]:model=MODEL[:id=N][:name=NAME][:silent=on]". The Tern-series
+// model is a Tern unit, which speaks what that router receives.
+bool TSimControl::ParseRouterDefinition(const QStringList& parts, int ordinal, TSimUnitSettings& settings,
+                                        QString* error) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (parts[1].compare(QLatin1String("tcp"), Qt::CaseInsensitive) != 0)
+    return fail(QStringLiteral("a matrix router is reached by tcp"));
+  settings.Transport = TSimTransportKind::Tcp;
+  settings.Name = QStringLiteral("d%1").arg(ordinal);
+  std::optional<TMatrixSupported> model;
+  QStringList positional;
+  for (int i = 2; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    const qsizetype equals = part.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+      positional << part;
+      continue;
+    }
+    const QString key = part.left(equals).toLower();
+    const QString value = part.mid(equals + 1);
+    quint32 number = 0;
+    if (key == QLatin1String("model")) {
+      model = MatrixModelFromText(value);
+      if (!model) return fail(QStringLiteral("model is a matrix member name or a number 0..%1").arg(MatrixModels.size() - 1));
+    } else if (key == QLatin1String("id")) {
+      if (!ParseNumber(value, 99, number)) return fail(QStringLiteral("id is 0..99"));
+      settings.RouterId = static_cast<int>(number);
+    } else if (key == QLatin1String("name")) {
+      if (!IsValidName(value)) return fail(QStringLiteral("a name is 1 to 32 letters, digits, '_', '.' or '-'"));
+      settings.Name = value;
+    } else if (key == QLatin1String("silent")) {
+      if (!ParseOnOff(value, settings.Silent)) return fail(QStringLiteral("silent is on or off"));
+    } else {
+      return fail(QStringLiteral("unknown option \"%1\" for a matrix router").arg(key));
+    }
+  }
+  if (!model) return fail(QStringLiteral("a matrix router needs model=MODEL"));
+  if (positional.size() > 2) return fail(QStringLiteral("too many fields in \"%1\"").arg(parts.join(QLatin1Char(':'))));
+  if (MatrixModel(*model).Vendor == mtTern) {
+    settings.Family = TSimFamily::Tern;
+    settings.ModelCode = TSimProtocol::Of(TSimFamily::Tern).DefaultModelCode();
+    settings.RouterModel = -1;
+  } else {
+    settings.Family = TSimFamily::Tern;  // the transport's reader is unused: the router frames the stream
+    settings.RouterModel = static_cast<int>(*model);
+  }
+  return ParseAddress(QStringLiteral("tcp"), positional, ordinal, settings, error);
 }
 
 TSimUnit* TSimControl::Unit(const QString& name) const {
@@ -181,6 +256,9 @@ QString TSimControl::Execute(const QString& rawLine) {
   if (!unit) return Error(QStringLiteral("no device named \"%1\"").arg(words[1]));
 
   if (command == QLatin1String("state")) return Ok(unit->StateLine());
+  static const QStringList kSwitcherCommands = {"get", "set", "model", "echo", "readback"};
+  if (unit->Router() && kSwitcherCommands.contains(command))
+    return Error(QStringLiteral("%1 is for switchers, %2 is a matrix router").arg(command, unit->Name()));
   if (command == QLatin1String("get")) return Get(*unit, words);
   if (command == QLatin1String("received")) return Received(*unit, words);
   if (command == QLatin1String("timing")) return Timing(*unit, words);

@@ -38,6 +38,7 @@ class TSimControl : public QObject {
   void QuitRequested();
 
  private:
+  static bool ParseRouterDefinition(const QStringList& parts, int ordinal, TSimUnitSettings& settings, QString* error);
   QString Add(const QString& definition);
   // "N[:ADDRESS[:PORT]][:name=PREFIX][:model=N]": N Tern2 units on consecutive loopback
   // addresses from ADDRESS (127.0.1.1), named PREFIX1..PREFIXN ("w").

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "SimDevice.h"
+#include "SimRouter.h"
 #include "SimTern2Unit.h"
 #include "SimTransport.h"
 
@@ -21,6 +22,10 @@ struct TSimUnitSettings {
   QString LinkPath;  // pseudo-terminal only
   bool Echo = true;
   bool Silent = false;
+  // A matrix router of that model (TMatrixSupported) and id; -1 for a switcher. The Tern-
+  // series router is a Tern unit and keeps -1.
+  int RouterModel = -1;
+  int RouterId = 1;
 };
 
 class TSimUnit : public QObject {
@@ -32,6 +37,8 @@ class TSimUnit : public QObject {
 
   const QString& Name() const { return fSettings.Name; }
   TSimDevice& Device() { return fDevice; }
+  // The router this unit plays; nullptr for a switcher.
+  TSimRouter* Router() const { return fRouter.get(); }
   const TSimDevice& Device() const { return fDevice; }
   TSimTransport& Transport() { return *fTransport; }
 
@@ -75,6 +82,7 @@ class TSimUnit : public QObject {
 
   TSimUnitSettings fSettings;
   TSimDevice fDevice;
+  std::unique_ptr<TSimRouter> fRouter;
   std::unique_ptr<TSimTransport> fTransport;
   std::unique_ptr<TSimTern2Unit> fTern2;
   bool fSilent;
