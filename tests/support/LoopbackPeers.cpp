@@ -20,7 +20,13 @@ TLoopbackTcpPeer::TLoopbackTcpPeer(quint16 port) {
 }
 
 bool TLoopbackTcpPeer::WaitConnections(int count) {
-  return WaitUntil([&] { return fConnections >= count; });
+  return WaitUntil([&] { return Connections() >= count; });
+}
+
+int TLoopbackTcpPeer::OpenConnections() const {
+  int open = 0;
+  for (const auto& socket : fSockets) open += socket->state() == QAbstractSocket::ConnectedState;
+  return open;
 }
 
 bool TLoopbackTcpPeer::WaitReceived(const QByteArray& text) {
