@@ -53,14 +53,20 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner,
   fBot = std::make_unique<TkvIdleBot>();
 
   fSetup = std::make_unique<TkvSetup>();
-  fSetup->LoadFromFile(TkvSetup::FilePathIn(fDataPath));
+  QString setupProblem;
+  if (!fSetup->LoadFromFile(TkvSetup::FilePathIn(fDataPath), &setupProblem)) FileNotice(setupProblem);
 
   fUsers = std::make_unique<TkvUserList>();
   fUsers->SetDataPath(fDataPath);
+  fUsers->SetOnFileNotice([this](const QString& text) { FileNotice(text); });
   fUsers->LoadAtStart(GetAdministratorDefaultPassword());
 
   LogCommander = std::make_unique<TLogCommander>(fSetup->GetLogActivated(), fDataPath, kLogMaxHD, kLogMaxRAMUnit,
                                                  kLogMaxDumpTimeUnit);
+  // What was found broken before the log existed goes to a log file of its own now.
+  fFileLog = LogCommander->CreateLogUnit(QStringLiteral("DataFiles"), true);
+  for (const QString& text : std::as_const(fFileNotices)) KvLog(fFileLog, QStringLiteral("DataFiles"), text);
+  if (!fFileNotices.isEmpty()) fFileLog->DumpLog(QStringLiteral("Data files set aside"));
 
   fKeyboard = std::make_unique<TKeyboardDriverHard>(nullptr, LogCommander.get(),
                                                     transportFactory ? transportFactory() : nullptr);
@@ -80,6 +86,7 @@ TkvCoreVars::~TkvCoreVars() {
   if (gCoreVars == this) gCoreVars = nullptr;
   fKeyboardOutput.reset();
   fKeyboard.reset();
+  if (fUsers) fUsers->SetOnFileNotice({});
   fUsers.reset();
   fSetup.reset();
   fBot.reset();
@@ -87,8 +94,31 @@ TkvCoreVars::~TkvCoreVars() {
 }
 
 QString TkvCoreVars::GetAdministratorDefaultPassword() const {
-  return fSettings.ReadString(QStringLiteral("USERS"), QStringLiteral("Administrator_Password"),
-                              kDefaultAdministratorPassword);
+  const QString password = fSettings.ReadString(QStringLiteral("USERS"), QStringLiteral("Administrator_Password"),
+                                                kDefaultAdministratorPassword);
+  if (!password.isEmpty()) return password;
+  // An administrator without a password would open every account to anyone.
+  qWarning("Settings: [USERS] Administrator_Password is empty, refused; the built-in default is used");
+  return kDefaultAdministratorPassword;
+}
+
+void TkvCoreVars::FileNotice(const QString& text) {
+  fFileNotices << text;
+  if (fFileLog) {
+    KvLog(fFileLog, QStringLiteral("DataFiles"), text);
+    fFileLog->DumpLog(QStringLiteral("Data file set aside"));
+  }
+  // Once the pages exist, a problem found later (a user's show list) is shown at once.
+  if (fDialogs && fFileLog) {
+    const QString unshown = TakeUnshownFileNotices();
+    if (!unshown.isEmpty()) ShowMessage(unshown, amtWarning, amcOk);
+  }
+}
+
+QString TkvCoreVars::TakeUnshownFileNotices() {
+  const QStringList unshown = fFileNotices.mid(fFileNoticesShown);
+  fFileNoticesShown = int(fFileNotices.size());
+  return unshown.join(QStringLiteral("\r\n"));
 }
 
 IkvConsoleOutput* TkvCoreVars::GetConsoleOutput() const {

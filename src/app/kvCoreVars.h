@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 #include <functional>
 #include <memory>
@@ -14,12 +15,14 @@
 #include "kvProgramSettings.h"
 #include "kvRuntimeLinks.h"
 #include "kvSetup.h"
+#include "kvEvent.h"
 
 class IkvConsoleOutput;
 class IkvDialogs;
 class TKeyboardDriverHard;
 class TkvKeyboardOutput;
 class TLogCommander;
+class TLogUnit;
 class TkvShow;
 class TkvUser;
 class TkvUserList;
@@ -74,8 +77,13 @@ class TkvCoreVars : public QObject {
   TkvShow* GetCurrentShow() const;
   TKorvaDisplayMode GetCurrentDisplayMode() const { return fCurrentDisplayMode; }
   TKorvaDisplayResolution GetCurrentDisplayResolution() const { return fCurrentDisplayResolution; }
-  // The administrator's password of a first start ([USERS] Administrator_Password).
+  // The administrator's password of a first start ([USERS] Administrator_Password); an
+  // empty setting is refused (logged) and the built-in default used.
   QString GetAdministratorDefaultPassword() const;
+  // Data files found broken (set aside, entries skipped) since the start, for the screen.
+  const QStringList& GetFileNotices() const { return fFileNotices; }
+  // The notices not shown yet, joined for one message; they count as shown afterwards.
+  QString TakeUnshownFileNotices();
 
   // The show runtime installs the player and the open show's addresses.
   void SetBot(std::unique_ptr<IkvBot> bot);
@@ -84,7 +92,7 @@ class TkvCoreVars : public QObject {
   IkvDialogs* GetDialogs() const { return fDialogs; }
   // Replaces the console output (not owned); nullptr goes back to the keyboard driver.
   void SetConsoleOutput(IkvConsoleOutput* output) { fConsoleOutput = output; }
-  void SetOnMultipleDisplayEvent(std::function<void()> handler) { fOnMultipleDisplayEvent = std::move(handler); }
+  void SetOnMultipleDisplayEvent(std::function<void()> handler) { KvSetHandler(fOnMultipleDisplayEvent, std::move(handler), Q_FUNC_INFO); }
 
   // More than one display device.
   bool CheckMultipleDisplay() const;
@@ -112,6 +120,7 @@ class TkvCoreVars : public QObject {
   void ShowSplash(const QString& caption);
   void CloseSplash();
   int ShowMessage(const QString& caption, int type, int ctrls);
+  void FileNotice(const QString& text);
 
   TkvProgramSettings fSettings;
   bool fOnBoard;
@@ -131,6 +140,9 @@ class TkvCoreVars : public QObject {
   std::function<void()> fOnMultipleDisplayEvent;
   const IkvShowAddresses* fShowAddresses = nullptr;
   IkvDialogs* fDialogs = nullptr;
+  QStringList fFileNotices;
+  int fFileNoticesShown = 0;
+  TLogUnit* fFileLog = nullptr;
 };
 
 // The one core services object of the running program (null before the dispatcher made it).

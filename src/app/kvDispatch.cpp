@@ -62,8 +62,19 @@ void TkvDispatch::SetTimersEnabled(bool enabled) {
 void TkvDispatch::Init() {
   TKeyboardDriverHard* keyboard = fCoreVars->GetKeyboard();
   IkvDialogs* dialogs = fCoreVars->GetDialogs();
-  if (!keyboard->Init() && dialogs)
-    dialogs->ShowMessage(QStringLiteral("Fatal Error: No keyboard communication"), amtError, amcOk | amcCancel);
+  if (!keyboard->Init()) {
+    // The operator (or the service technician) needs the port and the reason.
+    const QString reason = keyboard->GetLinkError();
+    qWarning("Console link: %s", qUtf8Printable(reason));
+    if (dialogs)
+      dialogs->ShowMessage(QStringLiteral("Fatal Error: No keyboard communication") +
+                               (reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason),
+                           amtError, amcOk | amcCancel);
+  }
+  if (dialogs) {
+    const QString notices = fCoreVars->TakeUnshownFileNotices();
+    if (!notices.isEmpty()) dialogs->ShowMessage(notices, amtWarning, amcOk);
+  }
   if (fCoreVars->GetOnBoard()) keyboard->StartChenillard(1);
   QCoreApplication::processEvents();
   InitForms();

@@ -1,6 +1,9 @@
 #include "kvSetup.h"
 
 #include <QFileInfo>
+#include <QtDebug>
+
+#include "kvDataFile.h"
 
 #include "kvXml.h"
 
@@ -19,12 +22,24 @@ QSize KvDisplayResolutionSize(TKorvaDisplayResolution resolution) {
 
 QString TkvSetup::FilePathIn(const QString& dataPath) { return KvFileInFolder(dataPath, QLatin1String(kFileName)); }
 
-void TkvSetup::LoadFromFile(const QString& fileName) {
-  if (fileName.isEmpty() || !QFileInfo::exists(fileName)) return;
+bool TkvSetup::LoadFromFile(const QString& fileName, QString* problem) {
+  if (fileName.isEmpty() || (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink())) return true;
   QDomDocument document;
-  if (!KvLoadDocument(fileName, document)) return;
-  const QDomElement node = KvGetSection(document, kSectionName);
-  if (node.isNull()) return;
+  QString error;
+  QDomElement node;
+  if (KvLoadDocument(fileName, document, &error)) {
+    node = KvGetSection(document, kSectionName);
+    if (node.isNull()) error = QStringLiteral("not a setup file");
+  }
+  if (node.isNull()) {
+    const QString aside = KvSetFileAside(fileName);
+    const QString text = aside.isEmpty()
+                             ? QStringLiteral("Setup: unreadable %1 (%2) could not be renamed").arg(fileName, error)
+                             : QStringLiteral("Setup: unreadable %1 (%2) kept as %3").arg(fileName, error, aside);
+    qWarning().noquote() << text;
+    if (problem) *problem = text;
+    return false;
+  }
 
   const TkvSetup defaults;
   fIpAddress = KvReadText(node, QStringLiteral("IpAddress"), defaults.fIpAddress);
@@ -43,6 +58,7 @@ void TkvSetup::LoadFromFile(const QString& fileName) {
                                         kMaxOffsetMinutes, defaults.fTimeOffset.Minute);
   fDisplayMode = KvReadEnum(node, QStringLiteral("Display_Mode"), defaults.fDisplayMode);
   fDisplayResolution = KvReadEnum(node, QStringLiteral("Display_Resolution"), defaults.fDisplayResolution);
+  return true;
 }
 
 bool TkvSetup::SaveToFile(const QString& fileName, QString* error) const {

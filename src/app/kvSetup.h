@@ -35,9 +35,10 @@ class TkvSetup {
   // "Setup.xml" in the data folder.
   static QString FilePathIn(const QString& dataPath);
 
-  // Does nothing for an empty name or a missing file; a document that is unreadable
-  // or not a setup file is not read at all.
-  void LoadFromFile(const QString& fileName);
+  // Does nothing for an empty name or a missing file. A file that is unreadable or not
+  // a setup file is not read at all: it is renamed to "Setup.xml.bad-<date>" (so that
+  // the next save keeps it) and false is returned with what happened in *problem.
+  bool LoadFromFile(const QString& fileName, QString* problem = nullptr);
   // Writes every setting, replacing the file atomically. False, with the reason in
   // *error, when the file could not be written (an empty name writes nothing).
   bool SaveToFile(const QString& fileName, QString* error = nullptr) const;

@@ -157,9 +157,19 @@ bool TComTransport::OpenUDP() {
   return true;
 }
 
-void TComTransport::CloseUDP() { TUdpPortHub::Instance().Unsubscribe(this); }
+void TComTransport::CloseUDP() {
+  TUdpPortHub::Instance().Unsubscribe(this);
+  std::erase_if(fPendingReads, [](const auto& read) { return read.first == ctUDP; });
+}
 
-void TComTransport::UdpDatagramReceived(const QByteArray& data) { Deliver(ctUDP, data); }
+void TComTransport::UdpDatagramReceived(const QByteArray& data) {
+  if (fPendingReads.size() >= kMaxPendingReads) {
+    Log("UDPDropped", QString("%1 bytes, too many datagrams waiting").arg(data.size()));
+    return;
+  }
+  fPendingReads.emplace_back(ctUDP, data);
+  PostDelivery();
+}
 
 void TComTransport::UdpStrayDatagram(const QHostAddress& sender, quint16 senderPort, qsizetype size) {
   Log("UDPDropped", QString("%1 bytes from %2:%3, expected %4:%5")
@@ -211,18 +221,22 @@ void TComTransport::WatchTcpSocket(QTcpSocket* socket) {
 void TComTransport::RetireTcpSocket() {
   QTcpSocket* old = fTCP;
   fTCP = nullptr;
+  // Nothing more from the old connection reaches the owner.
+  std::erase_if(fPendingReads, [](const auto& read) { return read.first == ctTCP; });
   disconnect(old, nullptr, this, nullptr);
   old->abort();
   old->deleteLater();  // we may be inside one of its signals
 }
 
 void TComTransport::TcpReadyRead(QTcpSocket* socket) {
-  QPointer<TComTransport> self(this);
-  while (self && socket == fTCP && socket->bytesAvailable() > 0) {
+  // Read what is there and return; the bytes are handed on by the posted call. The
+  // socket's own read buffer is unbounded, so reading here keeps memory bounded too.
+  while (socket == fTCP && socket->bytesAvailable() > 0 && fPendingReads.size() < kMaxPendingReads) {
     const QByteArray chunk = socket->read(kMaxReadSize);
     if (chunk.isEmpty()) break;
-    Deliver(ctTCP, chunk);
+    fPendingReads.emplace_back(ctTCP, chunk);
   }
+  PostDelivery();
 }
 
 void TComTransport::TcpFailed(const QString& reason) {
@@ -249,6 +263,26 @@ void TComTransport::Deliver(TConnectionType from, const QByteArray& data) {
       if (c != '\0') kept.append(c);
     if (!kept.isEmpty()) fOnReceived(kept);
   }
+}
+
+void TComTransport::PostDelivery() {
+  if (fDeliveryPosted || fPendingReads.empty()) return;
+  fDeliveryPosted = true;
+  QMetaObject::invokeMethod(this, &TComTransport::DeliverPosted, Qt::QueuedConnection);
+}
+
+void TComTransport::DeliverPosted() {
+  fDeliveryPosted = false;
+  QPointer<TComTransport> self(this);
+  // One read at a time from the front: when the owner runs a nested loop, the posted
+  // call made there goes on with the same queue, so reads keep their order.
+  while (self && !fPendingReads.empty()) {
+    const auto [from, data] = std::move(fPendingReads.front());
+    fPendingReads.pop_front();
+    Deliver(from, data);
+  }
+  // A TCP socket may hold more than was read at the bound.
+  if (self && fTCP && fConType == ctTCP && fTCP->bytesAvailable() > 0) TcpReadyRead(fTCP);
 }
 
 void TComTransport::Log(const QString& tag, const QString& text) const {

@@ -2,7 +2,9 @@
 // TComTransport: the one transport of both protocol generations. It opens the device by
 // RS-232 (TComPort2), UDP (a socket shared per local port) or TCP (client socket), writes
 // commands unchanged and hands every received read, at most 8192 bytes with NUL bytes
-// removed, to its owner. All on the main thread.
+// removed, to its owner. All on the main thread. Received bytes are handed on by a posted
+// call, never from inside a socket's notification, so that an owner may run a nested
+// event loop while it handles them and the socket is still read meanwhile.
 //
 // It keeps no protocol state: line assembly, supervision and reconnection belong to the
 // drivers. A TCP failure (refused or reset connection, an orderly close by the device, a
@@ -14,9 +16,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <utility>
+#include <deque>
 
 #include "KvDeviceType.h"
 #include "UdpPortHub.h"
+#include "kvEvent.h"
 
 class QTcpSocket;
 class TComPort2;
@@ -68,9 +73,9 @@ class TComTransport : public QObject, private IUdpReceiver {
   // write failure also goes the OnTCPFailure way, a UDP one is only logged.
   bool Send(const QByteArray& data);
 
-  void SetOnReceived(TReceivedHandler handler) { fOnReceived = std::move(handler); }
-  void SetOnTCPConnected(TEventHandler handler) { fOnTCPConnected = std::move(handler); }
-  void SetOnTCPFailure(TFailureHandler handler) { fOnTCPFailure = std::move(handler); }
+  void SetOnReceived(TReceivedHandler handler) { KvSetHandler(fOnReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnTCPConnected(TEventHandler handler) { KvSetHandler(fOnTCPConnected, std::move(handler), Q_FUNC_INFO); }
+  void SetOnTCPFailure(TFailureHandler handler) { KvSetHandler(fOnTCPFailure, std::move(handler), Q_FUNC_INFO); }
   // Where the transport's own troubles are logged (failed opens, strays, write errors).
   void SetLogHandler(TLogHandler handler) { fLog = std::move(handler); }
 
@@ -87,6 +92,8 @@ class TComTransport : public QObject, private IUdpReceiver {
   void TcpReadyRead(QTcpSocket* socket);
   void TcpFailed(const QString& reason);
   void Deliver(TConnectionType from, const QByteArray& data);
+  void PostDelivery();
+  void DeliverPosted();
   void Log(const QString& tag, const QString& text) const;
   bool RemoteEndpoint(QHostAddress& address, const char* what) const;
 
@@ -103,6 +110,11 @@ class TComTransport : public QObject, private IUdpReceiver {
   TComPort2* fRS232 = nullptr;
   QTcpSocket* fTCP = nullptr;  // the current socket; a retired one is never listened to again
   bool fTCPConnecting = false;
+
+  // Reads waiting for the posted delivery, with the transport they came from.
+  static constexpr size_t kMaxPendingReads = 1024;
+  std::deque<std::pair<TConnectionType, QByteArray>> fPendingReads;
+  bool fDeliveryPosted = false;
 
   TReceivedHandler fOnReceived;
   TEventHandler fOnTCPConnected;

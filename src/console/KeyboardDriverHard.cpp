@@ -85,13 +85,23 @@ void TKeyboardDriverHard::SetPort(const QString& name) {
 
 bool TKeyboardDriverHard::Connect() {
   bool connected = false;
-  if (!IsSerialDeviceName(fPort)) {
+  fLinkError.clear();
+  const QString shownPort = "\"" + EscapeForLog(fPort.toUtf8()) + "\"";
+  if (fPort.isEmpty()) {
+    fLinkError = "No console port is set";
+    KvLog(fLogger, "Connect", fLinkError);
+  } else if (!IsSerialDeviceName(fPort)) {
     // The port comes from the settings file: never open something that is not a serial line.
-    KvLog(fLogger, "Connect", "Refused port \"" + EscapeForLog(fPort.toUtf8()) + "\" : not a serial device");
+    fLinkError = "Port " + shownPort + " : not a serial device";
+    KvLog(fLogger, "Connect", "Refused " + fLinkError);
   } else {
     QString error;
     connected = ComPort->Open(fPort, error);
-    if (!connected) KvLog(fLogger, "Connect", EscapeForLog(error.toUtf8()));
+    if (!connected) {
+      // The port's own message already names the port on its first line.
+      fLinkError = "Port " + shownPort + " : " + error.section("\r\n", -1).trimmed();
+      KvLog(fLogger, "Connect", EscapeForLog(error.toUtf8()));
+    }
   }
   KvLog(fLogger, "Connect", QString("Connected : ") + (connected ? "True" : "False"));
   return connected;
@@ -145,6 +155,7 @@ bool TKeyboardDriverHard::Init() {
   fFlushEventRequest = false;
   fInitialized = false;
   if (!ComPort->IsOpen()) {
+    if (fLinkError.isEmpty()) fLinkError = "Port \"" + fPort + "\" : not open";
     KvLog(fLogger, "Init", "Port not open");
     return false;
   }
@@ -153,8 +164,10 @@ bool TKeyboardDriverHard::Init() {
   SendInit();
   if (!Wait([this] { return fInit; }, kInitAckWaitMs)) {
     DiscardQueue();
+    fLinkError = "Port \"" + fPort + "\" : the console does not answer";
     return false;
   }
+  fLinkError.clear();
 
   fVersion.clear();
   fChecksum.clear();
@@ -462,12 +475,11 @@ bool TKeyboardDriverHard::CheckForAcknowledge(const TIntelHexCommand& frame) {
   }
 }
 
-// Events go to the handlers in arrival order. A handler may run a nested event loop in
-// which more frames arrive: those are acknowledged at once and their events wait here.
+// Events go to the handlers in arrival order. A handler may run a nested event loop (a
+// message box opened by a key) in which more frames arrive: those are acknowledged at
+// once and their events are handed on there, so that a console key can close the box.
 // Of the T-bar positions waiting, only the last one is applied.
 void TKeyboardDriverHard::DispatchPendingEvents() {
-  if (fDispatching) return;
-  TFlagScope dispatching(fDispatching);
   while (!fPendingEvents.empty()) {
     const TIntelHexCommand frame = std::move(fPendingEvents.front());
     fPendingEvents.pop_front();

@@ -66,6 +66,9 @@ class TKeyboardDriverHard : public TKeyboardDriver {
   bool Connect();
   void Disconnect();
   // Resets the console and brings the link up; false when the console does not answer.
+  // Why the link is down, for the operator: the port and the reason ("not a serial
+  // device", the system's open error, no answer); empty while it works.
+  const QString& GetLinkError() const { return fLinkError; }
   bool Init();
   // Pulses the console's reset line (DTR) and lets it start.
   void Reset();
@@ -168,6 +171,7 @@ class TKeyboardDriverHard : public TKeyboardDriver {
   QString fUpdateVersion;
   quint16 fOptions = 0;
   bool fError = false;
+  QString fLinkError;
   bool fTimingBorder = false;
   TLampCache<quint8, kColorChannelCount> fColorIntensityCache;
   TLampCache<TKeyLight, kKeyboardKeyCount> fKeyLightCache;
@@ -182,7 +186,6 @@ class TKeyboardDriverHard : public TKeyboardDriver {
   bool fDropLogged = false;  // "link not open" is logged once per outage
   std::deque<TIntelHexCommand> fPendingEvents;
   int fPendingTBarEvents = 0;
-  bool fDispatching = false;
   qint64 fDroppedBytesLogged = 0;
   TWaitFunction fWait;
   std::unique_ptr<TkvTimer> fQueueTimer;

@@ -7,10 +7,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <QtDebug>
 #include <algorithm>
+
+#include "kvDataFile.h"
 
 namespace {
 
@@ -46,29 +47,15 @@ bool CopyFileAtomically(const QString& source, const QString& target, QString& e
     error = in.errorString();
     return false;
   }
-  QSaveFile out(target);
-  if (!out.open(QIODevice::WriteOnly)) {
-    error = out.errorString();
+  const auto copy = [&in](QIODevice& out, QString& reason) {
+    QByteArray chunk;
+    while (!(chunk = in.read(kCopyChunk)).isEmpty())
+      if (out.write(chunk) != chunk.size()) return false;
+    if (in.error() == QFileDevice::NoError) return true;
+    reason = in.errorString();
     return false;
-  }
-  QByteArray chunk;
-  while (!(chunk = in.read(kCopyChunk)).isEmpty()) {
-    if (out.write(chunk) != chunk.size()) {
-      error = out.errorString();
-      out.cancelWriting();
-      return false;
-    }
-  }
-  if (in.error() != QFileDevice::NoError) {
-    error = in.errorString();
-    out.cancelWriting();
-    return false;
-  }
-  if (!out.commit()) {
-    error = out.errorString();
-    return false;
-  }
-  return true;
+  };
+  return KvSaveDataFileWith(target, copy, &error);
 }
 
 struct ArchiveCloser {

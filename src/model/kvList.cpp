@@ -61,6 +61,23 @@ void TkvList::Delete(int index) {
   if (index < fItemIndex) --fItemIndex;  // the same item stays current
 }
 
+int TkvList::DeleteIf(const std::function<bool(int index, const TkvListItem& item)>& drop) {
+  std::vector<bool> dropped(fItems.size());
+  for (size_t i = 0; i < fItems.size(); ++i) dropped[i] = drop(int(i), *fItems[i]);
+  if (ItemIndexInBoundaries() && dropped[size_t(fItemIndex)]) SetItemIndex(-1);
+  const TkvListItem* current = GetCurrent();
+  size_t kept = 0;
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    if (dropped[i]) continue;
+    if (fItems[i].get() == current) fItemIndex = int(kept);
+    if (kept != i) fItems[kept] = std::move(fItems[i]);
+    ++kept;
+  }
+  const int count = int(fItems.size() - kept);
+  fItems.resize(kept);
+  return count;
+}
+
 void TkvList::Assign(const TkvList& other) {
   if (&other == this || typeid(other) != typeid(*this)) return;
   fItems.clear();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include "kvDataFile.h"
 #include "kvFileUtils.h"
 #include "kvSafety.h"
 #include "kvXml.h"
@@ -52,13 +53,27 @@ void TkvShowList::PlaceShows() {
   }
 }
 
+void TkvShowList::Notice(const QString& text) const {
+  qWarning().noquote() << text;
+  if (fOnFileNotice) fOnFileNotice(text);
+}
+
 bool TkvShowList::LoadFromFile(const QString& fileName) {
-  if (!TkvList::LoadFromFile(fileName)) return false;
-  for (int i = Count() - 1; i >= 0; --i) {
-    if (IsSafePathComponent(GetItem(i)->GetName())) continue;
-    qWarning().noquote() << "Shows: entry" << i << "of" << fileName << "skipped, its name cannot be a folder name";
-    Delete(i);
+  if (!TkvList::LoadFromFile(fileName)) {
+    if (!QFileInfo::exists(fileName) && !QFileInfo(fileName).isSymLink()) return false;
+    // A list that cannot be read is never replaced by an empty one: its show folders
+    // would be left without their list.
+    Clear();
+    const QString aside = KvSetFileAside(fileName);
+    if (!aside.isEmpty()) Notice(QStringLiteral("Shows: unreadable %1 kept as %2").arg(fileName, aside));
+    else Notice(QStringLiteral("Shows: unreadable %1 could not be renamed").arg(fileName));
+    return false;
   }
+  DeleteIf([&](int index, const TkvListItem& item) {
+    if (IsSafePathComponent(item.GetName())) return false;
+    Notice(QStringLiteral("Shows: entry %1 of %2 skipped, its name cannot be a folder name").arg(index).arg(fileName));
+    return true;
+  });
   PlaceShows();
   return true;
 }

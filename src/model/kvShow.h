@@ -7,8 +7,10 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "kvList.h"
+#include "kvEvent.h"
 
 inline const QString kShowsFileName = QStringLiteral("Shows.xml");
 inline const QString kShowFileType = QStringLiteral("SHOW_KV800");
@@ -49,8 +51,13 @@ class TkvShowList : public TkvListOf<TkvShow> {
   int IndexOf(const QString& name) const;
 
   // Reads the list file; shows whose name cannot be a folder name are left out (and
-  // logged), every remaining show gets its folder (created when missing).
+  // reported), every remaining show gets its folder (created when missing). A list file
+  // that exists but cannot be read is renamed to "Shows.xml.bad-<date>" and reported,
+  // so that the next save never replaces it; the list is then empty.
   bool LoadFromFile(const QString& fileName) override;
+
+  // Where the problems of the list file are reported (besides the program's output).
+  void SetOnFileNotice(std::function<void(const QString& text)> handler) { KvSetHandler(fOnFileNotice, std::move(handler), Q_FUNC_INFO); }
   // Reloads the list file.
   bool Load();
   // Saves the list file, creates missing show folders and sets every show's folder.
@@ -64,4 +71,7 @@ class TkvShowList : public TkvListOf<TkvShow> {
 
  private:
   void PlaceShows();
+  void Notice(const QString& text) const;
+
+  std::function<void(const QString& text)> fOnFileNotice;
 };

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include "kvDataFile.h"
 #include "kvFileUtils.h"
 #include "kvSafety.h"
 #include "kvXml.h"
@@ -25,10 +26,11 @@ const QString kPasswordKey = QStringLiteral("Password");
 
 void KvSetPasswordCost(TkvPasswordCost cost) { gPasswordCost = cost; }
 
-QString KvHashPassword(const QString& plain) {
+namespace {
+QString HashPassword(const QString& plain, TkvPasswordCost cost) {
   if (!SodiumReady()) return {};
   const QByteArray bytes = plain.toUtf8();
-  const bool fastest = gPasswordCost == TkvPasswordCost::Fastest;
+  const bool fastest = cost == TkvPasswordCost::Fastest;
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, bytes.constData(), quint64(bytes.size()),
                         fastest ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
@@ -36,6 +38,9 @@ QString KvHashPassword(const QString& plain) {
     return {};
   return QString::fromLatin1(hash);
 }
+}  // namespace
+
+QString KvHashPassword(const QString& plain) { return HashPassword(plain, gPasswordCost); }
 
 bool KvIsPasswordHash(const QString& stored) { return stored.startsWith(QLatin1String("$argon2")); }
 
@@ -71,11 +76,21 @@ void TkvUser::SetPassword(const QString& plain) {
 
 QString TkvUser::GetStoredPassword() const {
   if (!fLegacyPassword.isEmpty()) {
-    // The plain value of an older file never goes back to disk.
-    fPassword = KvHashPassword(fLegacyPassword);
+    // The plain value of an older file never goes back to disk. It is hashed at the
+    // fastest cost here and again at the full cost at the user's next log-on.
+    fPassword = HashPassword(fLegacyPassword, TkvPasswordCost::Fastest);
     fLegacyPassword.clear();
   }
   return fPassword;
+}
+
+bool TkvUser::PasswordNeedsRehash() const {
+  if (fPassword.isEmpty() || !SodiumReady()) return false;
+  const bool fastest = gPasswordCost == TkvPasswordCost::Fastest;
+  const QByteArray hash = fPassword.toLatin1();
+  return crypto_pwhash_str_needs_rehash(hash.constData(),
+                                        fastest ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                        fastest ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
 }
 
 bool TkvUser::IsAdministrator() const { return fName.compare(kAdministratorName, Qt::CaseInsensitive) == 0; }
@@ -110,22 +125,23 @@ QString KvUserResultText(TkvUserResult result) {
 
 QString TkvUserList::UserFolder(const QString& name) const { return QDir(fDataPath).filePath(name); }
 
-TkvListItem* TkvUserList::Add(std::unique_ptr<TkvListItem> item) {
-  TkvListItem* added = TkvList::Add(std::move(item));
-  if (added && !fDataPath.isEmpty() && IsSafePathComponent(added->GetName())) QDir(fDataPath).mkdir(added->GetName());
-  return added;
+void TkvUserList::MakeUserFolder(const QString& name) const {
+  if (!fDataPath.isEmpty() && IsSafePathComponent(name)) QDir(fDataPath).mkdir(name);
 }
 
-TkvListItem* TkvUserList::Insert(int index, std::unique_ptr<TkvListItem> item) {
-  TkvListItem* inserted = TkvList::Insert(index, std::move(item));
-  if (inserted && !fDataPath.isEmpty() && IsSafePathComponent(inserted->GetName()))
-    QDir(fDataPath).mkdir(inserted->GetName());
-  return inserted;
+void TkvUserList::Notice(const QString& text) const {
+  qWarning().noquote() << text;
+  if (fOnFileNotice) fOnFileNotice(text);
 }
 
 void TkvUserList::SetItemIndex(int value) {
   TkvList::SetItemIndex(value);
-  if (TkvUser* user = GetCurrent()) user->GetShows()->LoadFromFile(QDir(UserFolder(user->GetName())).filePath(kShowsFileName));
+  TkvUser* user = GetCurrent();
+  if (!user) return;
+  MakeUserFolder(user->GetName());
+  TkvShowList* shows = user->GetShows();
+  shows->SetOnFileNotice(fOnFileNotice);
+  shows->LoadFromFile(QDir(UserFolder(user->GetName())).filePath(kShowsFileName));
 }
 
 int TkvUserList::IndexOf(const QString& name) const {
@@ -139,12 +155,15 @@ bool TkvUserList::CurrentIsAdministrator() const {
   return user && user->IsAdministrator();
 }
 
-void TkvUserList::DropUnsafeNames(const QString& fileName) {
-  for (int i = Count() - 1; i >= 0; --i) {
-    if (IsSafePathComponent(GetItem(i)->GetName())) continue;
-    qWarning().noquote() << "Users: entry" << i << "of" << fileName << "skipped, its name cannot be a folder name";
-    Delete(i);
-  }
+bool TkvUserList::DropUnsafeNames(const QString& fileName) {
+  const int dropped = DeleteIf([&](int index, const TkvListItem& item) {
+    if (IsSafePathComponent(item.GetName())) return false;
+    Notice(QStringLiteral("Users: entry %1 (\"%2\") of %3 skipped, its name cannot be a folder name")
+               .arg(index)
+               .arg(item.GetName().left(kMaxPathComponentLength), fileName));
+    return true;
+  });
+  return dropped > 0;
 }
 
 void TkvUserList::PlaceAdministratorFirst(const QString& administratorPassword, bool& changed) {
@@ -153,6 +172,7 @@ void TkvUserList::PlaceAdministratorFirst(const QString& administratorPassword, 
   changed = true;
   if (index < 0) {
     Insert(0, std::make_unique<TkvUser>(kAdministratorName, administratorPassword));
+    MakeUserFolder(kAdministratorName);
     return;
   }
   auto moved = std::make_unique<TkvUser>();
@@ -163,26 +183,41 @@ void TkvUserList::PlaceAdministratorFirst(const QString& administratorPassword, 
 
 void TkvUserList::LoadAtStart(const QString& administratorPassword) {
   const QString fileName = QDir(fDataPath).filePath(kUsersFileName);
-  const bool exists = QFileInfo::exists(fileName);
+  const bool exists = QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink();
   bool changed = false;
   if (!LoadFromFile(fileName) && exists) {
-    const QString aside =
-        fileName + QStringLiteral(".bad-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    if (QFile::rename(fileName, aside)) qWarning().noquote() << "Users: unreadable" << fileName << "kept as" << aside;
-    else qWarning().noquote() << "Users: unreadable" << fileName << "could not be renamed";
+    // Never replaced by a new list: the file is renamed aside and the problem reported.
+    const QString aside = KvSetFileAside(fileName);
+    if (!aside.isEmpty()) Notice(QStringLiteral("Users: unreadable %1 kept as %2").arg(fileName, aside));
+    else Notice(QStringLiteral("Users: unreadable %1 could not be renamed").arg(fileName));
     Clear();
   }
-  DropUnsafeNames(fileName);
+  if (DropUnsafeNames(fileName)) {
+    // The skipped entries stay on disk: the file that holds them is kept before the
+    // list is saved without them.
+    QByteArray original;
+    const QString copy = fileName + QStringLiteral(".skipped-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    if (KvReadDataFile(fileName, original) && KvSaveDataFile(copy, original)) {
+      Notice(QStringLiteral("Users: %1 with the skipped entries kept as %2").arg(fileName, copy));
+      changed = true;
+    } else {
+      Notice(QStringLiteral("Users: %1 could not be copied aside, it is not rewritten now").arg(fileName));
+    }
+  }
   PlaceAdministratorFirst(administratorPassword, changed);
   for (int i = 0; i < Count() && !changed; ++i) changed = GetItem(i)->HasLegacyPassword();
   SetFilePathName(fileName);
-  if (changed) Save();
+  if (changed && !Save()) Notice(QStringLiteral("Users: %1 could not be saved").arg(fileName));
 }
 
 bool TkvUserList::Save() {
   if (fDataPath.isEmpty()) return false;
   QDir().mkpath(fDataPath);
-  return SaveToFile(QDir(fDataPath).filePath(kUsersFileName));
+  QString error;
+  if (SaveToFile(QDir(fDataPath).filePath(kUsersFileName), &error)) return true;
+  qWarning().noquote() << "Users: not saved:" << error;
+  return false;
 }
 
 TkvUserResult TkvUserList::CheckNewName(const QString& name) const {
@@ -196,6 +231,7 @@ TkvUserResult TkvUserList::AddUser(const QString& name, const QString& password,
   const TkvUserResult check = CheckNewName(name);
   if (check != TkvUserResult::Done) return check;
   Add(std::make_unique<TkvUser>(name, password));
+  MakeUserFolder(name);
   Save();
   if (index) *index = Count() - 1;
   return TkvUserResult::Done;
@@ -205,6 +241,10 @@ TkvUserResult TkvUserList::LogOn(int index, const QString& typedPassword) {
   const TkvUser* user = GetItem(index);
   if (!user) return TkvUserResult::NoSelection;
   if (!user->CheckPassword(typedPassword)) return TkvUserResult::WrongPassword;
+  if (user->PasswordNeedsRehash()) {
+    GetItem(index)->SetPassword(typedPassword);
+    Save();
+  }
   SetItemIndex(index);
   return TkvUserResult::Done;
 }

@@ -8,10 +8,12 @@
 // position 0, never deleted, and the only one who manages users and logs.
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "kvList.h"
 #include "kvShow.h"
+#include "kvEvent.h"
 
 inline const QString kUsersFileName = QStringLiteral("Users.xml");
 inline const QString kAdministratorName = QStringLiteral("Administrator");
@@ -47,6 +49,10 @@ class TkvUser : public TkvListItem {
   QString GetStoredPassword() const;
   // A plain value read from an old file, waiting to be hashed at the next save.
   bool HasLegacyPassword() const { return !fLegacyPassword.isEmpty(); }
+  // The stored hash is weaker than new hashes are (a plain value of an old file is
+  // hashed at the fastest cost when the list is saved, so that a start with many such
+  // users is not held up); it is hashed again at the user's next log-on.
+  bool PasswordNeedsRehash() const;
 
   TkvShowList* GetShows() const { return fShows.get(); }
   bool IsAdministrator() const;
@@ -72,17 +78,23 @@ class TkvUserList : public TkvListOf<TkvUser> {
   void SetDataPath(const QString& folder) { fDataPath = folder; }
   const QString& GetDataPath() const { return fDataPath; }
 
+  // What went wrong with a user or show file (set aside, entries skipped): for the
+  // program's log and the screen.
+  using TNoticeHandler = std::function<void(const QString& text)>;
+  void SetOnFileNotice(TNoticeHandler handler) { KvSetHandler(fOnFileNotice, std::move(handler), Q_FUNC_INFO); }
+
   // Loads "Users.xml" from the data folder and makes sure the administrator exists, at
   // position 0, with AdministratorPassword when it has to be created. A file that
   // cannot be read is renamed aside first, so that no entry is lost when the list is
-  // saved again. Entries whose name cannot be a folder name are left out and logged.
+  // saved again. Entries whose name cannot be a folder name are left out, each one
+  // reported; the file that held them is kept aside as "Users.xml.skipped-<date>"
+  // before the list is saved without them. User folders are made when a user is added
+  // or becomes current, not for every entry read.
   void LoadAtStart(const QString& administratorPassword);
   bool Save();
 
   // Becoming current loads the user's show list.
   void SetItemIndex(int value) override;
-  TkvListItem* Add(std::unique_ptr<TkvListItem> item) override;
-  TkvListItem* Insert(int index, std::unique_ptr<TkvListItem> item) override;
 
   int IndexOf(const QString& name) const;
   int AdministratorIndex() const { return IndexOf(kAdministratorName); }
@@ -93,7 +105,8 @@ class TkvUserList : public TkvListOf<TkvUser> {
   TkvUserResult CheckNewName(const QString& name) const;
   // Adds a user (its folder is created), saves "Users.xml"; returns the index or -1.
   TkvUserResult AddUser(const QString& name, const QString& password, int* index = nullptr);
-  // Logs a user on: the password is checked first, only then does the user become current.
+  // Logs a user on: the password is checked first, only then does the user become
+  // current (a password hash of an older cost is renewed then).
   TkvUserResult LogOn(int index, const QString& typedPassword);
   // Recovery log-on on a console without keyboard: only with the administrator's
   // password; then "RecoveryMode" (created when missing, never with a password) is current.
@@ -107,10 +120,13 @@ class TkvUserList : public TkvListOf<TkvUser> {
   QString UserFolder(const QString& name) const;
 
  private:
-  void DropUnsafeNames(const QString& fileName);
+  bool DropUnsafeNames(const QString& fileName);
   void PlaceAdministratorFirst(const QString& administratorPassword, bool& changed);
+  void Notice(const QString& text) const;
+  void MakeUserFolder(const QString& name) const;
 
   QString fDataPath;
+  TNoticeHandler fOnFileNotice;
 };
 
 // The user profile choices live only in their page; only English and the expert mode

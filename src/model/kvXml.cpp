@@ -2,10 +2,11 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QtNumeric>
 #include <algorithm>
+
+#include "kvDataFile.h"
 
 namespace {
 
@@ -39,20 +40,37 @@ QString XmlSafe(const QString& text) {
   return changed ? safe : text;
 }
 
-// True when the document declares a document type (looked for in the prolog only).
-bool DeclaresDocumentType(const QByteArray& bytes) {
+// One streaming pass before the document is built: documents that declare a document
+// type, nest deeper than kMaxXmlDepth or are not well-formed are refused here, so that
+// no hostile file makes the tree builder run long or deep.
+bool CheckDocumentShape(const QByteArray& bytes, QString* error) {
   QXmlStreamReader reader(bytes);
+  int depth = 0;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
-        return true;
-      case QXmlStreamReader::StartElement:
+        SetError(error, QStringLiteral("document type declarations are not accepted"));
         return false;
+      case QXmlStreamReader::StartElement:
+        if (++depth > kMaxXmlDepth) {
+          SetError(error, QStringLiteral("line %1: elements nested deeper than %2")
+                              .arg(reader.lineNumber())
+                              .arg(kMaxXmlDepth));
+          return false;
+        }
+        break;
+      case QXmlStreamReader::EndElement:
+        --depth;
+        break;
       default:
         break;
     }
   }
-  return false;
+  if (reader.hasError()) {
+    SetError(error, QStringLiteral("line %1: %2").arg(reader.lineNumber()).arg(reader.errorString()));
+    return false;
+  }
+  return true;
 }
 
 const QByteArray kDeclaration = QByteArrayLiteral("<?xml version=\"1.0\"?>\n");
@@ -67,16 +85,9 @@ QString KvFileInFolder(const QString& folder, const QString& fileName) {
 }
 
 bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* error) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    SetError(error, file.errorString());
-    return false;
-  }
-  const QByteArray bytes = file.readAll();
-  if (DeclaresDocumentType(bytes)) {
-    SetError(error, QStringLiteral("document type declarations are not accepted"));
-    return false;
-  }
+  QByteArray bytes;
+  if (!KvReadDataFile(fileName, bytes, error)) return false;
+  if (!CheckDocumentShape(bytes, error)) return false;
   QString message;
   int line = 0;
   if (!document.setContent(bytes, false, &message, &line)) {
@@ -96,12 +107,7 @@ bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QStri
   if (bytes.startsWith("<?xml")) bytes.remove(0, bytes.indexOf("?>") + 2);
   while (bytes.startsWith('\n')) bytes.remove(0, 1);
   bytes.prepend(kDeclaration);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    SetError(error, file.errorString());
-    return false;
-  }
-  return true;
+  return KvSaveDataFile(fileName, bytes, error);
 }
 
 QDomDocument KvNewDocument(const QString& sectionName) {

@@ -32,13 +32,18 @@ QString KvFileInFolder(const QString& folder, const QString& fileName);
 
 // --- Documents -------------------------------------------------------------------
 
+// Deepest element nesting a data file may have (the files use four levels).
+inline constexpr int kMaxXmlDepth = 64;
+
 // Reads a file into a document. False, with the reason in *error, when the file is
-// missing or unreadable, is not well-formed, has no document element or declares a
+// missing or unreadable, is not a regular file or larger than kMaxDataFileSize, is not
+// well-formed, nests deeper than kMaxXmlDepth, has no document element or declares a
 // document type. Comments are kept so that an in-place rewrite leaves them.
 bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* error = nullptr);
 
 // Writes the document (with its XML declaration) through a temporary file that then
-// replaces FileName, so a failed or interrupted save leaves the old file whole.
+// replaces FileName, so a failed or interrupted save leaves the old file whole. A
+// FileName that is a symbolic link or not a regular file is never written.
 bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QString* error = nullptr);
 
 // A new document: declaration, "Korva" and an empty section element.

@@ -1,8 +1,8 @@
 #include "kvIniFile.h"
 
-#include <QFile>
-#include <QSaveFile>
 #include <algorithm>
+
+#include "kvDataFile.h"
 
 namespace {
 
@@ -10,22 +10,27 @@ bool IsQuote(QChar c) { return c == u'"' || c == u'\''; }
 
 bool IsQuoted(const QString& text) { return text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front(); }
 
+// The spelling under which a name is indexed: the Windows rules ignore letter case.
+QString Folded(const QString& name) { return name.toCaseFolded(); }
+
 bool HasLineBreak(const QString& text) {
   return text.contains(u'\n') || text.contains(u'\r') || text.contains(QChar(0));
 }
 
 }  // namespace
 
-bool TkvIniFile::LoadFromFile(const QString& fileName) {
+bool TkvIniFile::LoadFromFile(const QString& fileName, QString* error) {
   fSections.clear();
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  LoadFromText(file.readAll());
+  fSectionIndex.clear();
+  QByteArray text;
+  if (!KvReadDataFile(fileName, text, error)) return false;
+  LoadFromText(text);
   return true;
 }
 
 void TkvIniFile::LoadFromText(const QByteArray& text) {
   fSections.clear();
+  fSectionIndex.clear();
   QString content = QString::fromUtf8(text);
   if (content.startsWith(QChar(0xFEFF))) content.remove(0, 1);
 
@@ -38,10 +43,7 @@ void TkvIniFile::LoadFromText(const QByteArray& text) {
       const qsizetype close = line.indexOf(u']');
       const QString name = line.mid(1, close < 0 ? -1 : close - 1).trimmed().toString();
       current = FindSection(name);
-      if (!current) {
-        fSections.push_back({name, {}});
-        current = &fSections.back();
-      }
+      if (!current) current = &AddSection(name);
       continue;
     }
     const qsizetype equal = line.indexOf(u'=');
@@ -50,16 +52,28 @@ void TkvIniFile::LoadFromText(const QByteArray& text) {
     QString value = line.mid(equal + 1).trimmed().toString();
     if (key.isEmpty()) continue;
     if (IsQuoted(value)) value = value.mid(1, value.size() - 2);
-    const bool known = std::any_of(current->Entries.begin(), current->Entries.end(),
-                                   [&](const TEntry& e) { return e.Key.compare(key, Qt::CaseInsensitive) == 0; });
-    if (!known) current->Entries.push_back({key, value});  // the first value wins
+    // The first value wins.
+    const QString folded = Folded(key);
+    if (current->Index.contains(folded)) continue;
+    current->Index.insert(folded, current->Entries.size());
+    current->Entries.push_back({key, value});
   }
 }
 
 TkvIniFile::TSection* TkvIniFile::FindSection(const QString& name) {
-  for (TSection& section : fSections)
-    if (section.Name.compare(name, Qt::CaseInsensitive) == 0) return &section;
-  return nullptr;
+  const auto found = fSectionIndex.constFind(Folded(name));
+  return found == fSectionIndex.cend() ? nullptr : &fSections[*found];
+}
+
+TkvIniFile::TSection& TkvIniFile::AddSection(const QString& name) {
+  fSectionIndex.insert(Folded(name), fSections.size());
+  fSections.push_back({name, {}, {}});
+  return fSections.back();
+}
+
+const TkvIniFile::TEntry* TkvIniFile::FindEntry(const TSection& section, const QString& key) {
+  const auto found = section.Index.constFind(Folded(key));
+  return found == section.Index.cend() ? nullptr : &section.Entries[*found];
 }
 
 const TkvIniFile::TSection* TkvIniFile::FindSection(const QString& name) const {
@@ -69,8 +83,7 @@ const TkvIniFile::TSection* TkvIniFile::FindSection(const QString& name) const {
 std::optional<QString> TkvIniFile::Value(const QString& section, const QString& key) const {
   const TSection* found = FindSection(section);
   if (!found) return std::nullopt;
-  for (const TEntry& entry : found->Entries)
-    if (entry.Key.compare(key, Qt::CaseInsensitive) == 0) return entry.Value;
+  if (const TEntry* entry = FindEntry(*found, key)) return entry->Value;
   return std::nullopt;
 }
 
@@ -89,16 +102,14 @@ bool TkvIniFile::IsWritable(const QString& section, const QString& key, const QS
 bool TkvIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   if (!IsWritable(section, key, value)) return false;
   TSection* found = FindSection(section);
-  if (!found) {
-    fSections.push_back({section, {}});
-    found = &fSections.back();
+  if (!found) found = &AddSection(section);
+  const QString folded = Folded(key);
+  const auto indexed = found->Index.constFind(folded);
+  if (indexed != found->Index.cend()) {
+    found->Entries[*indexed].Value = value;
+    return true;
   }
-  for (TEntry& entry : found->Entries) {
-    if (entry.Key.compare(key, Qt::CaseInsensitive) == 0) {
-      entry.Value = value;
-      return true;
-    }
-  }
+  found->Index.insert(folded, found->Entries.size());
   found->Entries.push_back({key, value});
   return true;
 }
@@ -106,11 +117,13 @@ bool TkvIniFile::WriteString(const QString& section, const QString& key, const Q
 bool TkvIniFile::RemoveValue(const QString& section, const QString& key) {
   TSection* found = FindSection(section);
   if (!found) return false;
-  auto& entries = found->Entries;
-  const auto it = std::find_if(entries.begin(), entries.end(),
-                               [&](const TEntry& e) { return e.Key.compare(key, Qt::CaseInsensitive) == 0; });
-  if (it == entries.end()) return false;
-  entries.erase(it);
+  const auto indexed = found->Index.constFind(Folded(key));
+  if (indexed == found->Index.cend()) return false;
+  const size_t position = *indexed;
+  found->Entries.erase(found->Entries.begin() + qsizetype(position));
+  found->Index.erase(indexed);
+  for (auto& at : found->Index)
+    if (at > position) --at;
   return true;
 }
 
@@ -128,13 +141,6 @@ QByteArray TkvIniFile::ToText() const {
   return text.toUtf8();
 }
 
-bool TkvIniFile::SaveToFile(const QString& fileName) const {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  const QByteArray text = ToText();
-  if (file.write(text) != text.size()) {
-    file.cancelWriting();
-    return false;
-  }
-  return file.commit();
+bool TkvIniFile::SaveToFile(const QString& fileName, QString* error) const {
+  return KvSaveDataFile(fileName, ToText(), error);
 }

@@ -7,14 +7,16 @@
 // the first value wins. Writing keeps the order of sections and keys.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <optional>
 #include <vector>
 
 class TkvIniFile {
  public:
-  // Replaces the content with the file's; false (and empty) when it cannot be read.
-  bool LoadFromFile(const QString& fileName);
+  // Replaces the content with the file's; false (and empty) when it cannot be read, is
+  // not a regular file or is larger than kMaxDataFileSize (reason in *error).
+  bool LoadFromFile(const QString& fileName, QString* error = nullptr);
   // Replaces the content with the given UTF-8 text.
   void LoadFromText(const QByteArray& text);
 
@@ -30,21 +32,28 @@ class TkvIniFile {
   bool RemoveValue(const QString& section, const QString& key);
 
   QByteArray ToText() const;
-  // Replaces the file atomically: a power cut leaves the old file or the new one.
-  bool SaveToFile(const QString& fileName) const;
+  // Replaces the file atomically: a power cut or a full disk leaves the old file or the
+  // new one; a symbolic link or a file that is not regular is never written.
+  bool SaveToFile(const QString& fileName, QString* error = nullptr) const;
 
  private:
   struct TEntry {
     QString Key;
     QString Value;
   };
+  // Names are found through a hash of their case-folded spelling, so loading and
+  // reading stay linear in the size of the file.
   struct TSection {
     QString Name;
     std::vector<TEntry> Entries;
+    QHash<QString, size_t> Index;  // folded key -> position in Entries
   };
 
   TSection* FindSection(const QString& name);
   const TSection* FindSection(const QString& name) const;
+  TSection& AddSection(const QString& name);
+  static const TEntry* FindEntry(const TSection& section, const QString& key);
 
   std::vector<TSection> fSections;
+  QHash<QString, size_t> fSectionIndex;  // folded name -> position in fSections
 };

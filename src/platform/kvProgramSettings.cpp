@@ -30,7 +30,10 @@ TkvProgramSettings TkvProgramSettings::FromFile(const QString& fileName) {
   TkvProgramSettings settings;
   settings.fFileName = fileName;
   settings.fBaseFolder = QFileInfo(fileName).absolutePath();
-  settings.fIni.LoadFromFile(fileName);
+  QString error;
+  if (!settings.fIni.LoadFromFile(fileName, &error) && QFileInfo::exists(fileName))
+    qWarning("Settings: %s not read (%s), every setting at its default", qUtf8Printable(fileName),
+             qUtf8Printable(error));
   return settings;
 }
 

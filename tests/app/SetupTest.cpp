@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QDir>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -154,9 +155,19 @@ TEST_F(SetupFile, UnusableFilesLeaveTheDefaults) {
   for (const QByteArray& text : cases) {
     Write(text);
     TkvSetup loaded;
-    loaded.LoadFromFile(Path());
+    QString problem;
     SCOPED_TRACE(text.constData());
+    EXPECT_FALSE(loaded.LoadFromFile(Path(), &problem));
     ExpectSame(loaded, TkvSetup());
+    // Kept aside for the technician, never replaced by the next save.
+    EXPECT_TRUE(problem.contains("Setup.xml.bad-")) << problem.toStdString();
+    EXPECT_FALSE(QFile::exists(Path()));
+    const QStringList aside = QDir(fDir.path()).entryList({"Setup.xml.bad-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(fDir.filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), text);
+    kept.remove();
   }
   TkvSetup loaded;
   loaded.LoadFromFile(fDir.filePath("missing.xml"));

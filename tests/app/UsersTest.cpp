@@ -1,10 +1,13 @@
 // Users: the administrator at start, log-on, account operations, password storage.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "FullDisk.h"
 #include "kvUser.h"
 
 namespace {
@@ -82,11 +85,112 @@ TEST_F(UsersTest, UnreadableFileIsKeptAsideBeforeTheNewListIsSaved) {
   EXPECT_TRUE(ReadAll(QDir(fData.path()).filePath(aside.first())).contains("Anna"));
 }
 
-TEST_F(UsersTest, EntriesThatCannotBeFolderNamesAreSkipped) {
-  WriteAll(UsersXml(), UsersFile({{"Administrator", ""}, {"../etc", ""}, {"Anna", ""}, {"a/b", ""}}));
+// A skipped entry is never lost: the file that holds it is kept before the list is
+// saved without it, and each one is reported.
+TEST_F(UsersTest, EntriesThatCannotBeFolderNamesAreSkippedButKeptAside) {
+  const QByteArray original = UsersFile({{"Administrator", ""}, {"../etc", ""}, {"Anna", ""}, {"a/b", ""}});
+  WriteAll(UsersXml(), original);
+  QStringList notices;
+  fList.SetOnFileNotice([&](const QString& text) { notices << text; });
   fList.LoadAtStart(kDefaultAdministratorPassword);
   ASSERT_EQ(fList.Count(), 2);
   EXPECT_EQ(fList.GetItem(1)->GetName(), QStringLiteral("Anna"));
+  const QStringList kept = QDir(fData.path()).entryList({QStringLiteral("Users.xml.skipped-*")}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  EXPECT_EQ(ReadAll(QDir(fData.path()).filePath(kept.first())), original);
+  ASSERT_EQ(notices.size(), 3);
+  EXPECT_TRUE(notices[0].contains("../etc"));
+  EXPECT_TRUE(notices[1].contains("a/b"));
+  EXPECT_FALSE(ReadAll(UsersXml()).contains("../etc")) << "rewritten once the entries are safe";
+  Reload();
+  EXPECT_EQ(QDir(fData.path()).entryList({QStringLiteral("Users.xml.skipped-*")}, QDir::Files).size(), 1);
+}
+
+// Re-hashing old plain passwords at start-up on a full disk once emptied the file.
+TEST_F(UsersTest, AFullDiskAtStartLeavesUsersXmlWhole) {
+  const QByteArray original = UsersFile({{"Administrator", "Tamarind"}, {"Anna", "secret"}, {"Bob", ""}});
+  WriteAll(UsersXml(), original);
+  {
+    TFullDisk full;
+    fList.LoadAtStart(kDefaultAdministratorPassword);
+  }
+  EXPECT_EQ(ReadAll(UsersXml()), original);
+  EXPECT_EQ(QDir(fData.path()).entryList(QDir::Files | QDir::Hidden), QStringList{kUsersFileName});
+  ASSERT_EQ(fList.Count(), 3);
+  EXPECT_TRUE(fList.GetItem(1)->CheckPassword(QStringLiteral("secret")));
+}
+
+TEST_F(UsersTest, UsersXmlThatIsALinkIsNeverWrittenThrough) {
+  QTemporaryDir elsewhere;
+  const QString outside = QDir(elsewhere.path()).filePath("passwd");
+  WriteAll(outside, UsersFile({{"Administrator", "Tamarind"}, {"Anna", "secret"}}));
+  const QByteArray before = ReadAll(outside);
+  ASSERT_TRUE(QFile::link(outside, UsersXml()));
+  fList.LoadAtStart(kDefaultAdministratorPassword);
+  EXPECT_FALSE(fList.Save());
+  EXPECT_EQ(fList.AddUser(QStringLiteral("Carl"), QString()), TkvUserResult::Done);
+  EXPECT_EQ(ReadAll(outside), before);
+  EXPECT_TRUE(QFileInfo(UsersXml()).isSymLink());
+}
+
+TEST_F(UsersTest, AHugeOrSpecialUsersFileIsSetAsideNotRead) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(UsersXml()).constData(), 0600), 0);
+  fList.LoadAtStart(kDefaultAdministratorPassword);  // must not wait for a writer
+  ASSERT_EQ(fList.Count(), 1);
+  EXPECT_EQ(QDir(fData.path()).entryList({QStringLiteral("Users.xml.bad-*")}, QDir::System).size(), 1);
+}
+
+// Reading an entry makes no folder; a user gets one when added or used.
+TEST_F(UsersTest, UserFoldersAreMadeWhenUsedNotWhenRead) {
+  WriteAll(UsersXml(), UsersFile({{"Administrator", ""}, {"Anna", ""}, {"Bob", ""}}));
+  fList.LoadAtStart(kDefaultAdministratorPassword);
+  EXPECT_FALSE(QDir(fData.path()).exists("Anna"));
+  EXPECT_FALSE(QDir(fData.path()).exists("Bob"));
+  ASSERT_EQ(fList.LogOn(1, QString()), TkvUserResult::Done);
+  EXPECT_TRUE(QDir(fData.path()).exists("Anna"));
+  EXPECT_EQ(fList.AddUser(QStringLiteral("Carl"), QString()), TkvUserResult::Done);
+  EXPECT_TRUE(QDir(fData.path()).exists("Carl"));
+  EXPECT_FALSE(QDir(fData.path()).exists("Bob"));
+}
+
+// Plain passwords of an old file are hashed cheaply at start (hundreds of users must not
+// hold the start up) and at the full cost at that user's next log-on.
+TEST_F(UsersTest, PlainPasswordsGetTheFullCostAtTheNextLogOn) {
+  WriteAll(UsersXml(), UsersFile({{"Administrator", "Tamarind"}, {"Anna", "secret"}}));
+  KvSetPasswordCost(TkvPasswordCost::Interactive);
+  fList.LoadAtStart(kDefaultAdministratorPassword);
+  EXPECT_TRUE(fList.GetItem(1)->PasswordNeedsRehash());
+  const QByteArray provisional = ReadAll(UsersXml());
+  EXPECT_FALSE(provisional.contains("secret"));
+  ASSERT_EQ(fList.LogOn(1, QStringLiteral("secret")), TkvUserResult::Done);
+  EXPECT_FALSE(fList.GetItem(1)->PasswordNeedsRehash());
+  EXPECT_TRUE(fList.GetItem(0)->PasswordNeedsRehash()) << "only the user who logged on";
+  EXPECT_NE(ReadAll(UsersXml()), provisional);
+  Reload();
+  EXPECT_TRUE(fList.GetItem(1)->CheckPassword(QStringLiteral("secret")));
+}
+
+// A broken show list is kept aside, reported, and never replaced by the next save.
+TEST_F(UsersTest, ABrokenShowListIsSetAsideAndReported) {
+  fList.LoadAtStart(kDefaultAdministratorPassword);
+  int anna = -1;
+  fList.AddUser(QStringLiteral("Anna"), QString(), &anna);
+  const QString showsXml = QDir(fList.UserFolder(QStringLiteral("Anna"))).filePath(kShowsFileName);
+  const QByteArray truncated =
+      "<?xml version=\"1.0\"?><Korva><Shows><Item0><Name>Expo</Name></Item0><Item1><Name>Gala</Na";
+  WriteAll(showsXml, truncated);
+  QStringList notices;
+  fList.SetOnFileNotice([&](const QString& text) { notices << text; });
+  ASSERT_EQ(fList.LogOn(anna, QString()), TkvUserResult::Done);
+  TkvShowList* shows = fList.GetCurrent()->GetShows();
+  EXPECT_EQ(shows->Count(), 0);
+  ASSERT_EQ(notices.size(), 1);
+  EXPECT_TRUE(notices.first().contains("Shows.xml.bad-"));
+  ASSERT_TRUE(shows->Save());
+  const QStringList aside =
+      QDir(fList.UserFolder(QStringLiteral("Anna"))).entryList({QStringLiteral("Shows.xml.bad-*")}, QDir::Files);
+  ASSERT_EQ(aside.size(), 1);
+  EXPECT_EQ(ReadAll(QDir(fList.UserFolder(QStringLiteral("Anna"))).filePath(aside.first())), truncated);
 }
 
 TEST_F(UsersTest, PlainPasswordOfAnOldFileIsAcceptedThenStoredAsHash) {

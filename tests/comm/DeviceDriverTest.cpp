@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <array>
+#include <functional>
 
 #include "CommTestSupport.h"
 #include "KvDeviceDriver.h"
@@ -29,8 +31,12 @@ class TTestDeviceDriver : public TDeviceDriver {
   bool CheckDeviceSupported(TDeviceType type) override { return type == kSupportedDevice; }
 
   int debugLines = 0;
+  std::function<void()> onNotice;
 
  protected:
+  void NotifyDisconnection() override {
+    if (onNotice) onNotice();
+  }
   void OnDeviceComDriverAfterDebugReceived(TDeviceComDriver* sender, const QByteArray& text) override {
     ++debugLines;
     TDeviceDriver::OnDeviceComDriverAfterDebugReceived(sender, text);
@@ -324,6 +330,20 @@ TEST_F(DeviceDriverTcp, ResetConnectionIsReopenedTenSecondsLater) {
   Handshake();
   EXPECT_EQ(infos, (std::vector<TConnectionInfo>{ciOpening, ciInitializing, ciReady, ciClosed, ciOpening,
                                                  ciInitializing, ciReady}));
+}
+
+// A lost device gets the disconnection notice, then ciClosed, then the connected change,
+// in the order of the first generation.
+TEST_F(DeviceDriverTcp, LostDeviceIsNoticedAsInTheFirstGeneration) {
+  Connect();
+  Handshake();
+  QStringList trace;
+  driver.onNotice = [&] { trace << "notice"; };
+  driver.SetOnConnectionChange([&](TDeviceDriver* sender) { trace << ConnectionInfoName(sender->GetConnectionInfo()); });
+  driver.SetOnConnectedChange([&](TDeviceDriver* sender) { trace << QString("connected:%1").arg(sender->GetConnected()); });
+  device.Reset();
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed; }));
+  EXPECT_EQ(trace, QStringList({"notice", "ciClosed", "connected:0"}));
 }
 
 TEST_F(DeviceDriverTcp, RefusedConnectionIsRetried) {

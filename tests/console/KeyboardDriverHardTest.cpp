@@ -434,7 +434,8 @@ class NestedReceptionTest : public KeyboardDriverHardTest {
     nested.clear();
     Receive(bytes);
     EXPECT_EQ(driver->GetQueueCount(), 0);  // acknowledged at once, inside the handler
-    EXPECT_EQ(events.size(), 1);            // but events wait for the first handler to return
+    // and delivered there too: a key must be able to close the box the first one opened
+    EXPECT_EQ(events, (QStringList{"key 1 1", "key 1 0", "key 2 1"}));
   }
   QByteArray nested;
 };

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QFile>
+
+#include "FullDisk.h"
 #include "ModelTestSupport.h"
+#include "kvDataFile.h"
 #include "kvXml.h"
 
 #define KV_TEST_COLOUR(X) X(tcRed) X(tcGreen) X(tcBlue)
@@ -139,4 +145,50 @@ TEST(XmlFiles, SaveReplacesTheFileAndLeavesNoTemporary) {
   QString error;
   EXPECT_FALSE(KvLoadDocument(folder.Path("none.xml"), loaded, &error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// Hostile files are refused before a document is built: deep nesting by a streaming
+// pass (the tree builder is slow and deep on it), size and file kind before reading.
+TEST(XmlFiles, LoadRefusesDeepNestingHugeFilesAndFifos) {
+  TempFolder folder;
+  const int depth = 40000;
+  folder.Write("deep.xml", "<?xml version=\"1.0\"?>" + QByteArray("<a>").repeated(depth) +
+                               QByteArray("</a>").repeated(depth));
+  QByteArray nested = "<?xml version=\"1.0\"?>";
+  for (int level = 0; level < kMaxXmlDepth; ++level) nested += "<a>";
+  for (int level = 0; level < kMaxXmlDepth; ++level) nested += "</a>";
+  folder.Write("deepest.xml", nested);
+  {
+    QFile huge(folder.Path("huge.xml"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(kMaxDataFileSize + 1));  // sparse: nothing is written
+  }
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder.Path("fifo.xml")).constData(), 0600), 0);
+
+  QDomDocument document;
+  QString error;
+  EXPECT_FALSE(KvLoadDocument(folder.Path("deep.xml"), document, &error));
+  EXPECT_TRUE(error.contains("nested deeper than 64")) << error.toStdString();
+  EXPECT_FALSE(KvLoadDocument(folder.Path("huge.xml"), document, &error));
+  EXPECT_FALSE(KvLoadDocument(folder.Path("fifo.xml"), document, &error));
+  EXPECT_EQ(error, "not a regular file");
+  EXPECT_TRUE(KvLoadDocument(folder.Path("deepest.xml"), document, &error)) << error.toStdString();
+}
+
+TEST(XmlFiles, SaveNeverWritesThroughALinkNorOnAFullDisk) {
+  TempFolder folder;
+  folder.Write("outside.xml", "precious");
+  ASSERT_TRUE(QFile::link(folder.Path("outside.xml"), folder.Path("link.xml")));
+  folder.Write("d.xml", "old content");
+  const QDomDocument document = KvNewDocument("Setup");
+  QString error;
+  EXPECT_FALSE(KvSaveDocument(document, folder.Path("link.xml"), &error));
+  EXPECT_TRUE(error.contains("symbolic link"));
+  {
+    TFullDisk full;
+    EXPECT_FALSE(KvSaveDocument(document, folder.Path("d.xml"), &error));
+  }
+  EXPECT_EQ(folder.Read("outside.xml"), "precious");
+  EXPECT_EQ(folder.Read("d.xml"), "old content");
+  EXPECT_EQ(QDir(folder.Path(".")).entryList(QDir::Files | QDir::System).size(), 3);
 }

@@ -202,3 +202,17 @@ TEST(ProgramSettings, DefaultFileBesideTheProgram) {
 }
 
 }  // namespace
+
+// Names are indexed: removing one must leave every other name where it was found.
+TEST(IniFile, RemovingAKeyKeepsTheOthersReachable) {
+  TkvIniFile ini;
+  ini.LoadFromText("[A]\nOne=1\nTwo=2\nThree=3\n[b]\nFour=4\n");
+  EXPECT_TRUE(ini.RemoveValue("a", "TWO"));
+  EXPECT_FALSE(ini.RemoveValue("a", "Two"));
+  EXPECT_EQ(ini.ReadString("A", "three", {}), "3");
+  EXPECT_EQ(ini.ReadString("A", "one", {}), "1");
+  ASSERT_TRUE(ini.WriteString("A", "Five", "5"));
+  ASSERT_TRUE(ini.WriteString("a", "THREE", "33"));
+  ASSERT_TRUE(ini.WriteString("B", "four", "44"));
+  EXPECT_EQ(ini.ToText(), "[A]\nOne=1\nThree=33\nFive=5\n\n[b]\nFour=44\n");
+}

@@ -32,6 +32,13 @@ bool TSimProcess::StartConsole(const QStringList& extraArgs) {
     return false;
   }
   fPort = line.mid(5);
+  if (extraArgs.contains(QStringLiteral("--panel"))) {
+    if (!ReadLine(line, 5000) || !line.startsWith(QLatin1String("panel "))) {
+      fError = QStringLiteral("no panel line, got \"%1\" (%2)").arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
+      return false;
+    }
+    fPanelUrl = line.mid(6);
+  }
   return true;
 }
 

@@ -130,16 +130,19 @@ TEST_F(Tern2ReadyDriver, FlowControlSendsFortyOneThenReleasesOnePerAnswerAndFlus
 }
 
 TEST_F(Tern2ReadyDriver, AFullBufferDropsItsOldestCommand) {
-  // FACT_DATE carries the command's number as its value.
-  for (quint16 k = 1; k <= 41 + 121; ++k) driver.SendVar(kFactDate, {0, 0, 0}, k);
-  ASSERT_EQ(driver.GetCommandSendBuffer().size(), 121u);
+  // FACT_DATE carries the command's number as its value. 41 leave, the buffer takes the
+  // rest up to its bound: one preset load on a wall unit fits whole.
+  constexpr quint16 kLimit = quint16(TTern2Driver::kSendBufferLimit);
+  static_assert(TTern2Driver::kSendBufferLimit == 1024);
+  for (quint16 k = 1; k <= 41 + kLimit; ++k) driver.SendVar(kFactDate, {0, 0, 0}, k);
+  ASSERT_EQ(driver.GetCommandSendBuffer().size(), std::size_t(kLimit));
   EXPECT_EQ(driver.GetCommandSendBuffer().front().value, 42);
 
-  driver.SendVar(kFactDate, {0, 0, 0}, 163);
+  driver.SendVar(kFactDate, {0, 0, 0}, 41 + kLimit + 1);
   const auto& buffer = driver.GetCommandSendBuffer();
-  ASSERT_EQ(buffer.size(), 121u);
+  ASSERT_EQ(buffer.size(), std::size_t(kLimit));
   EXPECT_EQ(buffer.front().value, 43);
-  EXPECT_EQ(buffer.back().value, 163);
+  EXPECT_EQ(buffer.back().value, 41 + kLimit + 1);
   EXPECT_EQ(buffer.back().listIndex, (TListIndex{0, 0, 0}));
 }
 

@@ -18,6 +18,7 @@
 #include "kvFakeSystem.h"
 #include "kvFrmMenu.h"
 #include "kvListBox.h"
+#include "kvMsgBox.h"
 #include "kvProgramSettings.h"
 #include "kvUser.h"
 
@@ -111,6 +112,38 @@ TEST_F(HomePageTest, StartUpLogOnAndTheConsoleClock) {
   }, 2500)) << "the clock did not move: " << next.toStdString();
   std::printf("[ measure ] start-up with the console: %lld ms (of which %d ms are the console reset's fixed waits)\n",
               static_cast<long long>(initMs), TKeyboardDriverHard::kResetPulseMs + TKeyboardDriverHard::kResetSettleMs);
+}
+
+// A console key that opens a message box: the box's loop runs inside the handling of
+// that key, and the link must go on reading, acknowledging and delivering keys, so that
+// the console's own Enter closes the box again.
+TEST_F(HomePageTest, AConsoleKeyOpensABoxAndTheConsoleKeysStillReachIt) {
+  TKorvaForms forms(fSettings);
+  TkvCoreVars* coreVars = forms.Main()->GetDispatch()->GetCoreVars();
+  QString boxCaption;
+  bool tapped = false;
+  TUiScript script({
+      {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
+       [&] {
+         // Nobody selected: Enter on the console asks for a user.
+         tapped = fSim.Answer(QStringLiteral("tap kkSettingsEnter")).startsWith(QLatin1String("ok"));
+       }},
+      {[] { return VisiblePage<TkvMsgBox>() != nullptr; },
+       [&] {
+         boxCaption = VisiblePage<TkvMsgBox>()->GetCaption();
+         // Inside the box's loop: key lights keep being acknowledged, keys keep arriving.
+         fSim.Answer(QStringLiteral("tap kkSettingsEnter"));
+       }},
+  });
+  forms.StartUp();
+  ASSERT_TRUE(coreVars->GetKeyboard()->GetInitialized());
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 15000)) << "steps done: " << script.StepsDone();
+  EXPECT_TRUE(tapped);
+  EXPECT_EQ(boxCaption, QStringLiteral("Please select a user."));
+  EXPECT_TRUE(WaitUntil([] { return VisiblePage<TkvMsgBox>() == nullptr; }, 5000)) << "the console's Enter was lost";
+  EXPECT_NE(VisiblePage<TLogOn>(), nullptr);
+  EXPECT_TRUE(WaitUntil([&] { return coreVars->GetKeyboard()->GetQueueCount() == 0; }, 5000))
+      << "the console's acknowledgements were not read";
 }
 
 }  // namespace

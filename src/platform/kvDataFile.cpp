@@ -1,0 +1,156 @@
+#include "kvDataFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+void SetError(QString* error, const QString& text) {
+  if (error) *error = text;
+}
+
+QString SystemError(int code) { return QString::fromLocal8Bit(std::strerror(code)); }
+
+// Closes a descriptor when it goes out of scope.
+struct TFileDescriptor {
+  int fd = -1;
+  ~TFileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+bool KvReadDataFile(const QString& fileName, QByteArray& bytes, QString* error, qint64 maxSize) {
+  bytes.clear();
+  // Opened without blocking, so that a FIFO is refused instead of waited on; the checks
+  // are made on the open file, not on the name, so the file cannot change in between.
+  TFileDescriptor file;
+  file.fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (file.fd < 0) {
+    SetError(error, SystemError(errno));
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(file.fd, &status) != 0) {
+    SetError(error, SystemError(errno));
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    SetError(error, QStringLiteral("not a regular file"));
+    return false;
+  }
+  if (status.st_size > maxSize) {
+    SetError(error, QStringLiteral("larger than %1 bytes").arg(maxSize));
+    return false;
+  }
+  // The file may grow while it is read: never read more than the bound.
+  bytes.reserve(qsizetype(status.st_size));
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      SetError(error, SystemError(errno));
+      bytes.clear();
+      return false;
+    }
+    if (got == 0) return true;
+    if (bytes.size() + got > maxSize) {
+      SetError(error, QStringLiteral("larger than %1 bytes").arg(maxSize));
+      bytes.clear();
+      return false;
+    }
+    bytes.append(chunk, qsizetype(got));
+  }
+}
+
+bool KvIsReplaceableFile(const QString& fileName, QString* error) {
+  struct stat status {};
+  if (::lstat(QFile::encodeName(fileName).constData(), &status) != 0) {
+    if (errno == ENOENT) return true;
+    SetError(error, SystemError(errno));
+    return false;
+  }
+  if (S_ISLNK(status.st_mode)) {
+    SetError(error, QStringLiteral("is a symbolic link, not written through"));
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    SetError(error, QStringLiteral("is not a regular file"));
+    return false;
+  }
+  return true;
+}
+
+bool KvSaveDataFileWith(const QString& fileName, const std::function<bool(QIODevice& out, QString& error)>& write,
+                        QString* error) {
+  if (fileName.isEmpty()) {
+    SetError(error, QStringLiteral("no file name"));
+    return false;
+  }
+  QString reason;
+  if (!KvIsReplaceableFile(fileName, &reason)) {
+    SetError(error, fileName + QLatin1Char(' ') + reason);
+    return false;
+  }
+  QSaveFile file(fileName);
+  // Unbuffered: each write reaches the file system at once, so a full disk shows in the
+  // write's own result instead of in a flush that commit() would not report.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    SetError(error, file.errorString());
+    return false;
+  }
+  QString writeError;
+  if (!write(file, writeError)) {
+    SetError(error, writeError.isEmpty() ? file.errorString() : writeError);
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
+    SetError(error, file.errorString());
+    file.cancelWriting();
+    return false;
+  }
+  if (!file.commit()) {
+    SetError(error, file.errorString());
+    return false;
+  }
+  return true;
+}
+
+bool KvSaveDataFile(const QString& fileName, const QByteArray& bytes, QString* error) {
+  return KvSaveDataFileWith(
+      fileName,
+      [&bytes](QIODevice& out, QString&) {
+        qint64 written = 0;
+        while (written < bytes.size()) {
+          const qint64 count = out.write(bytes.constData() + written, bytes.size() - written);
+          if (count <= 0) return false;
+          written += count;
+        }
+        return true;
+      },
+      error);
+}
+
+QString KvSetFileAside(const QString& fileName, const QString& kind) {
+  const QString stem = fileName + QLatin1Char('.') + kind + QLatin1Char('-') +
+                       QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString aside = stem;
+  for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n) {
+    if (n > 1000) return {};
+    aside = stem + QLatin1Char('-') + QString::number(n);
+  }
+  // rename(2) moves a link or a FIFO itself, never what it points to.
+  return ::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(aside).constData()) == 0 ? aside
+                                                                                                    : QString();
+}
