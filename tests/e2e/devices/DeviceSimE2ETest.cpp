@@ -9,9 +9,11 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
-#include "SimFamilyDrivers.h"
 #include "LoopbackPeers.h"
+#include "SimFamilyDrivers.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
+#include "TestSupport.h"
 
 namespace {
 
