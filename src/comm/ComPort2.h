@@ -12,6 +12,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "kvEvent.h"
+
 class TLogUnit;
 
 enum TParity { ptNONE = 0, ptODD = 1, ptEVEN = 2, ptMARK = 3, ptSPACE = 4 };
@@ -82,9 +84,9 @@ class TComPort2 : public QObject {
   QByteArray GetTerminatorBytes() const { return fTerminator; }
 
   void SetReceiveCallBack(TReceiveCallBack callBack) { fReceiveCallBack = std::move(callBack); }
-  void SetOnPortOpen(TNotifyEvent handler) { fOnPortOpen = std::move(handler); }
-  void SetOnPortClose(TNotifyEvent handler) { fOnPortClose = std::move(handler); }
-  void SetOnError(TNotifyEvent handler) { fOnError = std::move(handler); }
+  void SetOnPortOpen(TNotifyEvent handler) { KvSetHandler(fOnPortOpen, std::move(handler), Q_FUNC_INFO); }
+  void SetOnPortClose(TNotifyEvent handler) { KvSetHandler(fOnPortClose, std::move(handler), Q_FUNC_INFO); }
+  void SetOnError(TNotifyEvent handler) { KvSetHandler(fOnError, std::move(handler), Q_FUNC_INFO); }
   // Optional log unit of the owner, for line failures (may be null).
   void SetLogger(TLogUnit* logger) { fLogger = logger; }
 

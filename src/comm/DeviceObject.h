@@ -17,6 +17,7 @@
 #include "ComDriver.h"
 #include "ConnectionSettings.h"
 #include "KvDeviceType.h"
+#include "kvEvent.h"
 #include "kvXml.h"
 
 class TLogCommander;
@@ -49,11 +50,11 @@ class TComDeviceObject : public QObject {
 
   // --- events (the sender is the driver) ---------------------------------------------------
 
-  void SetOnDeviceBeforeVarChange(TBeforeVarChangeEvent handler) { fOnDeviceBeforeVarChange = std::move(handler); }
+  void SetOnDeviceBeforeVarChange(TBeforeVarChangeEvent handler) { KvSetHandler(fOnDeviceBeforeVarChange, std::move(handler), Q_FUNC_INFO); }
   // Raised after the waiting status has seen the change.
-  void SetOnDeviceAfterVarChange(TVarEvent handler) { fOnDeviceAfterVarChange = std::move(handler); }
-  void SetOnDeviceVarReceived(TVarEvent handler) { fOnDeviceVarReceived = std::move(handler); }
-  void SetOnDeviceConnectionChange(TNotifyEvent handler) { fOnDeviceConnectionChange = std::move(handler); }
+  void SetOnDeviceAfterVarChange(TVarEvent handler) { KvSetHandler(fOnDeviceAfterVarChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnDeviceVarReceived(TVarEvent handler) { KvSetHandler(fOnDeviceVarReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnDeviceConnectionChange(TNotifyEvent handler) { KvSetHandler(fOnDeviceConnectionChange, std::move(handler), Q_FUNC_INFO); }
 
  protected:
   // With a commander the driver logs (the commander must outlive the device). Every device

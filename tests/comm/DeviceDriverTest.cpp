@@ -57,7 +57,9 @@ class TTestDeviceDriver : public TDeviceDriver {
   }
 };
 
-QString Text(const TListIndex& index) { return QString::fromLatin1(TDeviceDriver::ConvertListIndexToString(index, false)); }
+QString Text(const TListIndex& index) {
+  return QString::fromLatin1(TDeviceDriver::ConvertListIndexToString(index, false));
+}
 
 // --- tokeniser ----------------------------------------------------------------------------
 
@@ -83,21 +85,21 @@ TEST_P(DeviceLineParser, CutsLinesIntoCommands) {
   EXPECT_EQ(command.Value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DeviceLineParser,
-                         ::testing::Values(TLineCase{"ListIndexAndValue", "iK2,1,13", true, "iK", {2, 1}, 13},
-                                           TLineCase{"NameAndValue", "DEV71", true, "DEV", {}, 71},
-                                           TLineCase{"NoValue", "READY", false, "", {}, 0},  // READ,Y
-                                           TLineCase{"Empty", "", false, "", {}, 0},
-                                           TLineCase{"ValueOnly", "7", true, "", {}, 7},
-                                           TLineCase{"EmptyIndexPart", "iK2,,1", false, "", {}, 0},
-                                           TLineCase{"TrailingComma", "iK2,1,", true, "iK", {2}, 1},  // a trailing comma is no part
-                                           TLineCase{"NegativeValue", "iK2,-5", true, "iK", {2}, -5},
-                                           TLineCase{"MinusInTheName", "iK-5", true, "iK-", {}, 5},
-                                           TLineCase{"LettersInTheIndex", "a,b5", false, "", {}, 0},
-                                           TLineCase{"TrailingLetter", "iK2,1x", false, "", {}, 0},
-                                           TLineCase{"ValueOverflows", "DEV99999999999", false, "", {}, 0},
-                                           TLineCase{"BlankInTheName", "DEV 7", true, "DEV ", {}, 7}),
-                         TCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DeviceLineParser,
+    ::testing::Values(TLineCase{"ListIndexAndValue", "iK2,1,13", true, "iK", {2, 1}, 13},
+                      TLineCase{"NameAndValue", "DEV71", true, "DEV", {}, 71},
+                      TLineCase{"NoValue", "READY", false, "", {}, 0},  // READ,Y
+                      TLineCase{"Empty", "", false, "", {}, 0}, TLineCase{"ValueOnly", "7", true, "", {}, 7},
+                      TLineCase{"EmptyIndexPart", "iK2,,1", false, "", {}, 0},
+                      TLineCase{"TrailingComma", "iK2,1,", true, "iK", {2}, 1},  // a trailing comma is no part
+                      TLineCase{"NegativeValue", "iK2,-5", true, "iK", {2}, -5},
+                      TLineCase{"MinusInTheName", "iK-5", true, "iK-", {}, 5},
+                      TLineCase{"LettersInTheIndex", "a,b5", false, "", {}, 0},
+                      TLineCase{"TrailingLetter", "iK2,1x", false, "", {}, 0},
+                      TLineCase{"ValueOverflows", "DEV99999999999", false, "", {}, 0},
+                      TLineCase{"BlankInTheName", "DEV 7", true, "DEV ", {}, 7}),
+    TCaseName());
 
 // --- variables ----------------------------------------------------------------------------
 
@@ -152,19 +154,20 @@ TEST_F(DeviceDriverReception, CommandsUpdateElementsAndRaiseEvents) {
   Receive("2\r\niK2,1,13\r\nMD3\r\nMD9\r\n");  // MD9 is above Max: received, not stored, a change
   EXPECT_EQ(driver.GetVar(kIk, {2, 1}), 13);
   EXPECT_EQ(driver.GetVar(kMode, {}), 3);
-  EXPECT_EQ(events, QStringList({"received 2[2,1]=5", "changed 2[2,1]=13", "received 3[]=0", "changed 3[]=2",
-                                 "received 2[2,1]=13", "received 3[]=2", "changed 3[]=3", "received 3[]=3",
-                                 "changed 3[]=3"}));
+  EXPECT_EQ(events,
+            QStringList({"received 2[2,1]=5", "changed 2[2,1]=13", "received 3[]=0", "changed 3[]=2",
+                         "received 2[2,1]=13", "received 3[]=2", "changed 3[]=3", "received 3[]=3", "changed 3[]=3"}));
 }
 
 TEST_F(DeviceDriverReception, BadIndicesValuesAndNamesRaiseNothing) {
-  Receive("iK2\r\n"                     // wrong number of indices
-          "iK8,0,1\r\n"                 // index beyond the dimension
-          "iK2,1,-5\r\n"                // no variable holds a negative value
-          "iK2,1,65549\r\n"             // nor one above 16 bits (not narrowed to 13)
-          "DEV2,71\r\n"                 // a scalar given an index
-          "ZZ4\r\n"                     // unknown
-          "READY\r\n");                 // debug line
+  Receive(
+      "iK2\r\n"          // wrong number of indices
+      "iK8,0,1\r\n"      // index beyond the dimension
+      "iK2,1,-5\r\n"     // no variable holds a negative value
+      "iK2,1,65549\r\n"  // nor one above 16 bits (not narrowed to 13)
+      "DEV2,71\r\n"      // a scalar given an index
+      "ZZ4\r\n"          // unknown
+      "READY\r\n");      // debug line
   EXPECT_EQ(events, QStringList());
   EXPECT_EQ(driver.GetVar(kIk, {2, 1}), 5);
   EXPECT_EQ(driver.GetVar(kDev, {}), 0);
@@ -194,7 +197,9 @@ TEST(DeviceDriverLog, UnitIsNamedAfterTheAddress) {
   EXPECT_EQ(driver.GetLogger()->GetSource(), "DeviceDriver_192.168.0.10");
   driver.GetComDriver()->SetIPRemoteAddress("127.0.0.1");
   EXPECT_EQ(driver.GetLogger()->GetSource(), "DeviceDriver_127.0.0.1");
-  driver.GetComDriver()->ProcessReceived("ZZ\x7f" "4\r\n");
+  driver.GetComDriver()->ProcessReceived(
+      "ZZ\x7f"
+      "4\r\n");
   EXPECT_TRUE(logs.Dump(driver.GetLogger()).contains(R"([CmdReceived][Unknown: ZZ\x7F])"));
 }
 

@@ -9,9 +9,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "PavoMultiDriver.h"
-#include "Tern2MultiDriver.h"
-#include "TernMultiDriver.h"
+#include "MultiDriverFamilies.h"
 #include "kvXml.h"
 
 using ::testing::ElementsAre;
@@ -52,8 +50,7 @@ class DevicesFileTest : public ::testing::Test {
   QTemporaryDir fDir;
 };
 
-using Families = ::testing::Types<TTern2MultiDriver, TTernMultiDriver, TPavoMultiDriver>;
-TYPED_TEST_SUITE(DevicesFileTest, Families);
+TYPED_TEST_SUITE(DevicesFileTest, TMultiDriverFamilies, TMultiDriverFamilyName);
 
 TYPED_TEST(DevicesFileTest, SavedLayoutAndRoundTrip) {
   TypeParam group;

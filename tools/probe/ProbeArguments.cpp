@@ -45,7 +45,7 @@ QString ProbeUsage() {
   return QStringLiteral(
       "usage: korva-probe FAMILY ADDRESS [--wait SECONDS] [--dump] [--get NAME[i,j]]...\n"
       "                   [--set NAME[i,j]=VALUE]... [--watch SECONDS]\n"
-      "  FAMILY   tern | pavo | tern2\n"
+      "  FAMILY   tern | pavo | tern2 | matrix   (korva-probe matrix --help gives the matrix mode's options)\n"
       "  ADDRESS  tcp:IP[:PORT] | udp:IP[:PORT][,LOCALPORT] | serial:N     (ports default to 10500)\n"
       "  --wait SECONDS   how long the device may take to become ready (default 10)\n"
       "  --dump           print every variable once the device is ready\n"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProbeArguments.h"
+#include "kvEvent.h"
 
 using TProbeElement = std::vector<int>;  // empty for a scalar
 
@@ -49,10 +50,10 @@ class TProbeDevice {
   virtual bool ModelSupported(int code) const = 0;
 
   // Every change of the connection information.
-  void SetOnConnectionChange(TConnectionHandler handler) { fOnConnectionChange = std::move(handler); }
+  void SetOnConnectionChange(TConnectionHandler handler) { KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO); }
   // Every report of a variable, and every report that changed it.
-  void SetOnVariableReceived(TVariableHandler handler) { fOnVariableReceived = std::move(handler); }
-  void SetOnVariableChange(TVariableHandler handler) { fOnVariableChange = std::move(handler); }
+  void SetOnVariableReceived(TVariableHandler handler) { KvSetHandler(fOnVariableReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnVariableChange(TVariableHandler handler) { KvSetHandler(fOnVariableChange, std::move(handler), Q_FUNC_INFO); }
 
   // Every element of the variable, in order (one empty element for a scalar).
   std::vector<TProbeElement> Elements(int var) const;

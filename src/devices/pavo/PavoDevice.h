@@ -11,6 +11,7 @@
 
 #include "DeviceObject.h"
 #include "PavoComDriver.h"
+#include "kvEvent.h"
 
 class TLogCommander;
 

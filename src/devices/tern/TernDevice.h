@@ -15,6 +15,7 @@
 #include "DeviceObject.h"
 #include "TernComDriver.h"
 #include "TernConsts.h"
+#include "kvEvent.h"
 
 class TLogCommander;
 
