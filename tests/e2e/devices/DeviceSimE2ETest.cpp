@@ -12,6 +12,7 @@
 #include "SimFamilyDrivers.h"
 #include "LoopbackPeers.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
 
 namespace {
 

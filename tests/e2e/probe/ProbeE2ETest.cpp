@@ -3,6 +3,8 @@
 // and its exit status for a device that never becomes ready and for bad arguments.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "TestSupport.h"
 
 #include <QFile>
