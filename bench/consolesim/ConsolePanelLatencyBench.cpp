@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "ConsoleLinkPcEnd.h"
-#include "SimProcess.h"
 #include "HeadlessChromium.h"
 #include "KeyboardConsts.h"
+#include "SimProcess.h"
 
 namespace {
 
@@ -72,9 +72,11 @@ void BM_LightFrameToPage(benchmark::State& state) {
     seen = params[QLatin1String("payload")].toString();
   };
   rig.Browser.Command(QStringLiteral("Runtime.addBinding"), {{"name", "panelLightSeen"}});
-  rig.Browser.Evaluate(QStringLiteral(
-      "new MutationObserver(changes => { for (const c of changes) panelLightSeen(c.target.dataset.key + ':' + c.target.dataset.red); })"
-      ".observe(document.getElementById('sections'), {subtree: true, attributes: true, attributeFilter: ['data-red']}); true"));
+  rig.Browser.Evaluate(
+      QStringLiteral("new MutationObserver(changes => { for (const c of changes) panelLightSeen(c.target.dataset.key + "
+                     "':' + c.target.dataset.red); })"
+                     ".observe(document.getElementById('sections'), {subtree: true, attributes: true, attributeFilter: "
+                     "['data-red']}); true"));
 
   std::vector<double> latencies;
   for (auto _ : state) {

@@ -20,7 +20,7 @@ TLoopbackTcpPeer::TLoopbackTcpPeer(quint16 port) {
 }
 
 bool TLoopbackTcpPeer::WaitConnections(int count) {
-  return WaitUntil([&] { return fConnections >= count; });
+  return WaitUntil([&] { return Connections() >= count; });
 }
 
 bool TLoopbackTcpPeer::WaitReceived(const QByteArray& text) {

@@ -4,8 +4,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "SimProcess.h"
 #include "KeyboardConsts.h"
+#include "SimProcess.h"
 
 TConsoleLinkPcEnd::~TConsoleLinkPcEnd() {
   fNotifier.reset();

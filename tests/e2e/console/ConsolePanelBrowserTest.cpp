@@ -12,10 +12,10 @@
 #include <memory>
 
 #include "ConsoleLinkPcEnd.h"
-#include "SimProcess.h"
 #include "HeadlessChromium.h"
 #include "IntelHex.h"
 #include "KeyboardConsts.h"
+#include "SimProcess.h"
 #include "TestSupport.h"
 
 namespace {
@@ -91,20 +91,26 @@ TEST_F(ConsolePanelBrowserTest, WhatTheConsoleIsToldShowsInThePage) {
   pc->Send(KORVA_CMD_STRING_DISPLAY, 0, "H:12   V:34");
   pc->Send(KORVA_CMD_BARGRAPH_TYPE, 1, QByteArray(1, char(btBargraph)));
   pc->Send(KORVA_CMD_BARGRAPH_VALUE, 1, QByteArray(1, char(50)));
-  EXPECT_TRUE(browser->WaitForTrue(QStringLiteral(
-      "(() => { const take = document.querySelector('%1'); return take.dataset.lit === 'red' && take.classList.contains('lamp'); })()")
+  EXPECT_TRUE(browser->WaitForTrue(QStringLiteral("(() => { const take = document.querySelector('%1'); return "
+                                                  "take.dataset.lit === 'red' && take.classList.contains('lamp'); })()")
                                        .arg(KeySelector(kkTransitionTake))));
-  EXPECT_EQ(browser->Evaluate(QStringLiteral("document.querySelector('%1').dataset.lit").arg(KeySelector(kkPreset1))).toString(),
+  EXPECT_EQ(browser->Evaluate(QStringLiteral("document.querySelector('%1').dataset.lit").arg(KeySelector(kkPreset1)))
+                .toString(),
             QLatin1String("both"));
-  EXPECT_TRUE(browser->WaitForTrue(QStringLiteral(
-      "document.querySelector('.section-light[data-section=\"6\"]').classList.contains('on')")));
-  EXPECT_EQ(browser->Evaluate(QStringLiteral("document.getElementById('lcd0').dataset.text")).toString(), QLatin1String("H:12   V:34"));
-  EXPECT_EQ(browser->Evaluate(QStringLiteral("document.getElementById('lcd1').dataset.bargraph")).toString(), QLatin1String("0:50"));
+  EXPECT_TRUE(browser->WaitForTrue(
+      QStringLiteral("document.querySelector('.section-light[data-section=\"6\"]').classList.contains('on')")));
+  EXPECT_EQ(browser->Evaluate(QStringLiteral("document.getElementById('lcd0').dataset.text")).toString(),
+            QLatin1String("H:12   V:34"));
+  EXPECT_EQ(browser->Evaluate(QStringLiteral("document.getElementById('lcd1').dataset.bargraph")).toString(),
+            QLatin1String("0:50"));
   // The LCD shows the text in dark pixels on the line the cursor named.
-  EXPECT_TRUE(browser->Evaluate(QStringLiteral(
-                  "(() => { const d = document.getElementById('lcd0').getContext('2d').getImageData(0, 24, 140, 8).data;"
-                  " let dark = 0; for (let i = 0; i < d.length; i += 4) if (d[i + 2] < 100) ++dark; return dark > 20; })()"))
-                  .toBool());
+  EXPECT_TRUE(
+      browser
+          ->Evaluate(QStringLiteral(
+              "(() => { const d = document.getElementById('lcd0').getContext('2d').getImageData(0, 24, 140, 8).data;"
+              " let dark = 0; for (let i = 0; i < d.length; i += 4) if (d[i + 2] < 100) ++dark; return dark > 20; "
+              "})()"))
+          .toBool());
 
   // Blinking: a 0xAAAA lamp is seen both on and off within a rhythm.
   const QJsonObject blink = browser->Command(
@@ -133,13 +139,14 @@ TEST_F(ConsolePanelBrowserTest, AClickOnAKeyIsAPressAndARelease) {
 // Without a pointer: Tab reaches the key with a visible focus ring, Space presses and releases it.
 TEST_F(ConsolePanelBrowserTest, TheKeyboardFocusesAndPressesKeys) {
   auto key = [&](const char* type, const char* name, const char* code, int virtualKey) {
-    browser->Command(QStringLiteral("Input.dispatchKeyEvent"), {{"type", type}, {"key", name}, {"code", code},
-                                                                {"windowsVirtualKeyCode", virtualKey}});
+    browser->Command(QStringLiteral("Input.dispatchKeyEvent"),
+                     {{"type", type}, {"key", name}, {"code", code}, {"windowsVirtualKeyCode", virtualKey}});
   };
   browser->Evaluate(QStringLiteral("document.querySelector('%1').focus(); true").arg(KeySelector(kkSourceShift)));
   key("rawKeyDown", "Tab", "Tab", 9);
   key("keyUp", "Tab", "Tab", 9);
-  ASSERT_TRUE(browser->WaitForTrue(QStringLiteral("document.activeElement.dataset.key === '%1'").arg(kkTransitionSelectMode)));
+  ASSERT_TRUE(
+      browser->WaitForTrue(QStringLiteral("document.activeElement.dataset.key === '%1'").arg(kkTransitionSelectMode)));
   EXPECT_EQ(browser->Evaluate(QStringLiteral("getComputedStyle(document.activeElement).outlineStyle")).toString(),
             QLatin1String("solid"));
   key("keyDown", " ", "Space", 32);
@@ -173,8 +180,9 @@ TEST_F(ConsolePanelBrowserTest, TwoFingersHoldAChord) {
 }
 
 TEST_F(ConsolePanelBrowserTest, DraggingTheFaderMovesTheTBarAndTheKnobTurnsACoder) {
-  const QJsonValue box = browser->Evaluate(QStringLiteral(
-      "(() => { const r = document.getElementById('tbar').getBoundingClientRect(); return [r.left + r.width / 2, r.top, r.bottom]; })()"));
+  const QJsonValue box =
+      browser->Evaluate(QStringLiteral("(() => { const r = document.getElementById('tbar').getBoundingClientRect(); "
+                                       "return [r.left + r.width / 2, r.top, r.bottom]; })()"));
   const double x = box.toArray()[0].toDouble(), top = box.toArray()[1].toDouble(), bottom = box.toArray()[2].toDouble();
   browser->Mouse("mousePressed", x, bottom - 1);
   for (int step = 1; step <= 10; ++step) {
@@ -203,9 +211,11 @@ TEST_F(ConsolePanelBrowserTest, DraggingTheFaderMovesTheTBarAndTheKnobTurnsACode
 
 TEST_F(ConsolePanelBrowserTest, RefusesRequestsWithoutTheTokenAndSocketsFromOtherPages) {
   auto status = [&](const QString& path) {
-    const QJsonObject result = browser->Command(
-        QStringLiteral("Runtime.evaluate"),
-        {{"expression", QStringLiteral("fetch('%1').then(r => r.status)").arg(path)}, {"awaitPromise", true}, {"returnByValue", true}});
+    const QJsonObject result =
+        browser->Command(QStringLiteral("Runtime.evaluate"),
+                         {{"expression", QStringLiteral("fetch('%1').then(r => r.status)").arg(path)},
+                          {"awaitPromise", true},
+                          {"returnByValue", true}});
     return result[QLatin1String("result")].toObject()[QLatin1String("value")].toInt();
   };
   EXPECT_EQ(status(QStringLiteral("/panel.js?token=") + Token()), 200);
@@ -228,7 +238,8 @@ TEST_F(ConsolePanelBrowserTest, RefusesRequestsWithoutTheTokenAndSocketsFromOthe
 
   // Another page in the same browser (here a blank one) has the token but not the origin.
   QString error;
-  ASSERT_TRUE(browser->OpenPage(QStringLiteral("about:blank"), kWidth, kHeight, QString(), &error)) << error.toStdString();
+  ASSERT_TRUE(browser->OpenPage(QStringLiteral("about:blank"), kWidth, kHeight, QString(), &error))
+      << error.toStdString();
   EXPECT_EQ(outcome(Token()), QLatin1String("refused"));
   pc->Send(KORVA_CMD_KEY_LIGHT, kkSource1, QByteArray::fromHex("FFFFFFFF"));
   EXPECT_TRUE(pc->Take().isEmpty());
@@ -239,10 +250,15 @@ TEST_F(ConsolePanelBrowserTest, RefusesRequestsWithoutTheTokenAndSocketsFromOthe
 // them), every key big enough to hit, and a lit key drawn red.
 TEST_F(ConsolePanelBrowserTest, PictureHasTheConsoleLayout) {
   pc->Send(KORVA_CMD_KEY_LIGHT, kkTransitionTake, QByteArray::fromHex("FFFF0000"));
-  ASSERT_TRUE(browser->WaitForTrue(QStringLiteral("document.querySelector('%1').classList.contains('lamp')").arg(KeySelector(kkTransitionTake))));
-  const QJsonObject boxes = browser->Evaluate(QStringLiteral(
-      "Object.fromEntries([...document.querySelectorAll('#lcds, .section, #controls')].map(e => { const r = e.getBoundingClientRect();"
-      " return [e.classList.contains('section') ? e.getAttribute('aria-label') : e.id, [r.left, r.top, r.right, r.bottom]]; }))")).toObject();
+  ASSERT_TRUE(browser->WaitForTrue(
+      QStringLiteral("document.querySelector('%1').classList.contains('lamp')").arg(KeySelector(kkTransitionTake))));
+  const QJsonObject boxes =
+      browser
+          ->Evaluate(QStringLiteral("Object.fromEntries([...document.querySelectorAll('#lcds, .section, "
+                                    "#controls')].map(e => { const r = e.getBoundingClientRect();"
+                                    " return [e.classList.contains('section') ? e.getAttribute('aria-label') : e.id, "
+                                    "[r.left, r.top, r.right, r.bottom]]; }))"))
+          .toObject();
   ASSERT_EQ(boxes.size(), 9) << boxes.keys().join(QLatin1Char(' ')).toStdString();  // LCDs, seven sections, controls
   auto rect = [&](const char* name) {
     const QJsonArray r = boxes[QLatin1String(name)].toArray();
@@ -262,7 +278,12 @@ TEST_F(ConsolePanelBrowserTest, PictureHasTheConsoleLayout) {
   EXPECT_LT(rect("SETTINGS").bottom(), rect("PRESET").top());
   EXPECT_LT(rect("PRESET").bottom(), rect("SOURCE").top());
   EXPECT_LT(rect("SOURCE").right(), rect("controls").left());
-  EXPECT_EQ(browser->Evaluate(QStringLiteral("[...document.querySelectorAll('.key')].filter(k => k.offsetWidth < 24 || k.offsetHeight < 24).length")).toInt(), 0);
+  EXPECT_EQ(
+      browser
+          ->Evaluate(QStringLiteral(
+              "[...document.querySelectorAll('.key')].filter(k => k.offsetWidth < 24 || k.offsetHeight < 24).length"))
+          .toInt(),
+      0);
 
   const QImage picture = browser->Screenshot();
   ASSERT_EQ(picture.size(), QSize(kWidth, kHeight));

@@ -66,12 +66,18 @@ TEST(ConsoleSimPanelPictureTest, KeysSitInTheirFrontPanelSectionWithShortLabels)
     int Section;
     const char* Label;
   } cases[] = {
-      {kkSettingsHome, ksSETTINGS, "Home"},       {kkSettingsLogoSize, ksSETTINGS, "LogoSize"},
-      {kkScreen1, ksSCREEN, "1"},                 {kkScreenSelectMode, ksSCREEN, "SelectMode"},
-      {kkSequenceShift, ksSEQUENCE, "Shift"},     {kkPreset12, ksPRESET, "12"},
-      {kkPresetSaveTo, ksPRESET, "SaveTo"},       {kkPresetActual, ksPRESET, "Actual"},
-      {kkPresetNext, ksPRESET, "Next"},           {kkElementShift, ksELEMENT, "Shift"},
-      {kkSource24, ksSOURCE, "24"},               {kkTransitionFadeToBlack, ksTRANSITION, "FadeToBlack"},
+      {kkSettingsHome, ksSETTINGS, "Home"},
+      {kkSettingsLogoSize, ksSETTINGS, "LogoSize"},
+      {kkScreen1, ksSCREEN, "1"},
+      {kkScreenSelectMode, ksSCREEN, "SelectMode"},
+      {kkSequenceShift, ksSEQUENCE, "Shift"},
+      {kkPreset12, ksPRESET, "12"},
+      {kkPresetSaveTo, ksPRESET, "SaveTo"},
+      {kkPresetActual, ksPRESET, "Actual"},
+      {kkPresetNext, ksPRESET, "Next"},
+      {kkElementShift, ksELEMENT, "Shift"},
+      {kkSource24, ksSOURCE, "24"},
+      {kkTransitionFadeToBlack, ksTRANSITION, "FadeToBlack"},
       {kkTransitionTake, ksTRANSITION, "Take"},
   };
   for (const Case& c : cases) {
@@ -117,21 +123,28 @@ TEST_F(PanelFixture, ActionsSendWhatTheControlCommandsSend) {
   EXPECT_EQ(hands.Apply(1, Json(R"({"t":"button","down":true})")), QString());
   EXPECT_EQ(hands.Apply(1, Json(R"({"t":"coder","coder":4,"steps":-2,"start":true})")), QString());
   EXPECT_EQ(hands.Apply(1, Json(R"({"t":"coder","coder":4,"steps":1,"start":false})")), QString());
-  EXPECT_EQ(TakeSent(), (QStringList{"EVENT_KB 136 01", "EVENT_KB 136 00", "EVENT_TBAR 0 0400",
-                                     "EVENT_JOYSTICK_AXIS 1 C8", "EVENT_JOYSTICK_BUTTON 0 01",
-                                     "EVENT_CODER_START 4 FFFE", "EVENT_CODER 4 0001"}));
+  EXPECT_EQ(TakeSent(),
+            (QStringList{"EVENT_KB 136 01", "EVENT_KB 136 00", "EVENT_TBAR 0 0400", "EVENT_JOYSTICK_AXIS 1 C8",
+                         "EVENT_JOYSTICK_BUTTON 0 01", "EVENT_CODER_START 4 FFFE", "EVENT_CODER 4 0001"}));
 }
 
 TEST_F(PanelFixture, RefusesMalformedActionsWithoutTouchingTheLine) {
   TConsoleSimPanelOperator hands(simulator);
   const char* bad[] = {
-      R"({"t":"key","key":137,"down":true})",   R"({"t":"key","key":-1,"down":true})",
-      R"({"t":"key","key":1.5,"down":true})",   R"({"t":"key","key":"1","down":true})",
-      R"({"t":"key","key":1})",                 R"({"t":"tbar","pos":1025})",
-      R"({"t":"axis","axis":3,"pos":0})",       R"({"t":"axis","axis":0,"pos":256})",
-      R"({"t":"coder","coder":5,"steps":1,"start":true})", R"({"t":"coder","coder":0,"steps":0,"start":true})",
-      R"({"t":"coder","coder":0,"steps":65,"start":true})", R"({"t":"button"})",
-      R"({"t":"reboot"})",                      R"({})",
+      R"({"t":"key","key":137,"down":true})",
+      R"({"t":"key","key":-1,"down":true})",
+      R"({"t":"key","key":1.5,"down":true})",
+      R"({"t":"key","key":"1","down":true})",
+      R"({"t":"key","key":1})",
+      R"({"t":"tbar","pos":1025})",
+      R"({"t":"axis","axis":3,"pos":0})",
+      R"({"t":"axis","axis":0,"pos":256})",
+      R"({"t":"coder","coder":5,"steps":1,"start":true})",
+      R"({"t":"coder","coder":0,"steps":0,"start":true})",
+      R"({"t":"coder","coder":0,"steps":65,"start":true})",
+      R"({"t":"button"})",
+      R"({"t":"reboot"})",
+      R"({})",
   };
   for (const char* action : bad) {
     SCOPED_TRACE(action);
@@ -177,10 +190,10 @@ TEST(ConsoleSimPanelAddressTest, ParsesListenAddresses) {
     const char* Address;
     quint16 Port;
   } cases[] = {
-      {"8080", true, "127.0.0.1", 8080},       {"0.0.0.0:80", true, "0.0.0.0", 80},
-      {"[::1]:9000", true, "::1", 9000},        {"192.168.1.20:0", true, "192.168.1.20", 0},
-      {"localhost:8080", false, "", 0},         {"8080x", false, "", 0},
-      {"1.2.3.4:65536", false, "", 0},          {"", false, "", 0},
+      {"8080", true, "127.0.0.1", 8080}, {"0.0.0.0:80", true, "0.0.0.0", 80},
+      {"[::1]:9000", true, "::1", 9000}, {"192.168.1.20:0", true, "192.168.1.20", 0},
+      {"localhost:8080", false, "", 0},  {"8080x", false, "", 0},
+      {"1.2.3.4:65536", false, "", 0},   {"", false, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
@@ -222,7 +235,8 @@ TEST_F(PanelServerTest, RefusesTheHandshakeWithoutTheTokenOrFromAnotherOrigin) {
     QString Origin;
   } cases[] = {
       {"no token", QString(), Origin()},
-      {"wrong token", QString(panel.GetToken()).replace(0, 1, panel.GetToken()[0] == QLatin1Char('a') ? "b" : "a"), Origin()},
+      {"wrong token", QString(panel.GetToken()).replace(0, 1, panel.GetToken()[0] == QLatin1Char('a') ? "b" : "a"),
+       Origin()},
       {"foreign origin", panel.GetToken(), QStringLiteral("http://evil.example")},
       {"a name pointed at us", panel.GetToken(), QStringLiteral("http://evil.example:%1").arg(panel.GetPort())},
       {"another port", panel.GetToken(), QStringLiteral("http://127.0.0.1:1")},
@@ -246,7 +260,8 @@ TEST_F(PanelServerTest, SendsAFullPictureThenChangesAndReleasesWhatAGoneBrowserH
   ASSERT_TRUE(WaitUntil([&] { return messages.size() >= 2; }));
   EXPECT_EQ(messages[0][QLatin1String("type")].toString(), QLatin1String("layout"));
   EXPECT_EQ(messages[1][QLatin1String("type")].toString(), QLatin1String("picture"));
-  EXPECT_EQ(messages[1][QLatin1String("state")].toObject().size(), ConsoleSimPanelPicture(simulator.State(), false).size());
+  EXPECT_EQ(messages[1][QLatin1String("state")].toObject().size(),
+            ConsoleSimPanelPicture(simulator.State(), false).size());
 
   simulator.Receive(Frame(KORVA_CMD_KEY_LIGHT, kkTransitionTake, QByteArray::fromHex("FFFF0000")));
   ASSERT_TRUE(WaitUntil([&] { return messages.size() >= 3; }));

@@ -1,11 +1,12 @@
 #include "HeadlessChromium.h"
 
+#include <unistd.h>
+
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <unistd.h>
 
 #include "SimProcess.h"
 
@@ -76,7 +77,8 @@ bool THeadlessChromium::Start(QString* error) {
       },
       30000);
   if (endpoint.isEmpty()) {
-    *error = QStringLiteral("chromium named no DevTools endpoint: %1").arg(QString::fromLocal8Bit(stderrText.right(800)));
+    *error =
+        QStringLiteral("chromium named no DevTools endpoint: %1").arg(QString::fromLocal8Bit(stderrText.right(800)));
     return false;
   }
   fSocket.open(QUrl(endpoint));
@@ -98,7 +100,8 @@ void THeadlessChromium::Receive(const QString& text) {
 
 QJsonObject THeadlessChromium::Command(const QString& method, const QJsonObject& params, bool page, int timeoutMs) {
   const int id = fNextId++;
-  QJsonObject message{{QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
+  QJsonObject message{
+      {QStringLiteral("id"), id}, {QStringLiteral("method"), method}, {QStringLiteral("params"), params}};
   if (page && !fSession.isEmpty()) message.insert(QStringLiteral("sessionId"), fSession);
   fSocket.sendTextMessage(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
   if (!TSimProcess::WaitFor([&] { return fReplies.contains(id); }, timeoutMs))
@@ -109,10 +112,11 @@ QJsonObject THeadlessChromium::Command(const QString& method, const QJsonObject&
 }
 
 bool THeadlessChromium::OpenPage(const QString& url, int width, int height, const QString& ready, QString* error) {
-  const QJsonObject target = Command(QStringLiteral("Target.createTarget"), {{QStringLiteral("url"), QStringLiteral("about:blank")}}, false);
-  const QJsonObject attached =
-      Command(QStringLiteral("Target.attachToTarget"),
-              {{QStringLiteral("targetId"), target[QLatin1String("targetId")]}, {QStringLiteral("flatten"), true}}, false);
+  const QJsonObject target =
+      Command(QStringLiteral("Target.createTarget"), {{QStringLiteral("url"), QStringLiteral("about:blank")}}, false);
+  const QJsonObject attached = Command(
+      QStringLiteral("Target.attachToTarget"),
+      {{QStringLiteral("targetId"), target[QLatin1String("targetId")]}, {QStringLiteral("flatten"), true}}, false);
   fSession = attached[QLatin1String("sessionId")].toString();
   if (fSession.isEmpty()) {
     *error = QStringLiteral("cannot open a tab: %1").arg(QString::fromUtf8(QJsonDocument(attached).toJson()));
@@ -120,9 +124,10 @@ bool THeadlessChromium::OpenPage(const QString& url, int width, int height, cons
   }
   Command(QStringLiteral("Runtime.enable"));
   Command(QStringLiteral("Page.enable"));
-  Command(QStringLiteral("Emulation.setDeviceMetricsOverride"),
-          {{QStringLiteral("width"), width}, {QStringLiteral("height"), height}, {QStringLiteral("deviceScaleFactor"), 1},
-           {QStringLiteral("mobile"), false}});
+  Command(QStringLiteral("Emulation.setDeviceMetricsOverride"), {{QStringLiteral("width"), width},
+                                                                 {QStringLiteral("height"), height},
+                                                                 {QStringLiteral("deviceScaleFactor"), 1},
+                                                                 {QStringLiteral("mobile"), false}});
   const QJsonObject navigated = Command(QStringLiteral("Page.navigate"), {{QStringLiteral("url"), url}});
   if (navigated.contains(QLatin1String("error")) || navigated.contains(QLatin1String("errorText"))) {
     *error = QStringLiteral("cannot load %1: %2").arg(url, QString::fromUtf8(QJsonDocument(navigated).toJson()));
@@ -136,8 +141,8 @@ bool THeadlessChromium::OpenPage(const QString& url, int width, int height, cons
 }
 
 QJsonValue THeadlessChromium::Evaluate(const QString& expression) {
-  const QJsonObject result = Command(QStringLiteral("Runtime.evaluate"),
-                                     {{QStringLiteral("expression"), expression}, {QStringLiteral("returnByValue"), true}});
+  const QJsonObject result = Command(QStringLiteral("Runtime.evaluate"), {{QStringLiteral("expression"), expression},
+                                                                          {QStringLiteral("returnByValue"), true}});
   if (result.contains(QLatin1String("exceptionDetails"))) return QJsonValue(QJsonValue::Undefined);
   return result[QLatin1String("result")].toObject()[QLatin1String("value")];
 }
@@ -153,16 +158,21 @@ bool THeadlessChromium::WaitForTrue(const QString& expression, int timeoutMs) {
 
 void THeadlessChromium::Mouse(const char* type, double x, double y) {
   Command(QStringLiteral("Input.dispatchMouseEvent"),
-          {{QStringLiteral("type"), QLatin1String(type)}, {QStringLiteral("x"), x}, {QStringLiteral("y"), y},
-           {QStringLiteral("button"), QStringLiteral("left")}, {QStringLiteral("buttons"), QLatin1String(type) == QLatin1String("mouseReleased") ? 0 : 1},
+          {{QStringLiteral("type"), QLatin1String(type)},
+           {QStringLiteral("x"), x},
+           {QStringLiteral("y"), y},
+           {QStringLiteral("button"), QStringLiteral("left")},
+           {QStringLiteral("buttons"), QLatin1String(type) == QLatin1String("mouseReleased") ? 0 : 1},
            {QStringLiteral("clickCount"), 1}});
 }
 
 bool THeadlessChromium::Centre(const QString& selector, double& x, double& y) {
   const QJsonValue box = Evaluate(
-      QStringLiteral("(() => { const e = document.querySelector(%1); if (!e) return null; const r = e.getBoundingClientRect();"
-                     " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-          .arg(QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
+      QStringLiteral(
+          "(() => { const e = document.querySelector(%1); if (!e) return null; const r = e.getBoundingClientRect();"
+          " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+          .arg(
+              QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact)).mid(1).chopped(1)));
   if (!box.isArray()) return false;
   x = box.toArray()[0].toDouble();
   y = box.toArray()[1].toDouble();
@@ -170,6 +180,7 @@ bool THeadlessChromium::Centre(const QString& selector, double& x, double& y) {
 }
 
 QImage THeadlessChromium::Screenshot() {
-  const QJsonObject shot = Command(QStringLiteral("Page.captureScreenshot"), {{QStringLiteral("format"), QStringLiteral("png")}});
+  const QJsonObject shot =
+      Command(QStringLiteral("Page.captureScreenshot"), {{QStringLiteral("format"), QStringLiteral("png")}});
   return QImage::fromData(QByteArray::fromBase64(shot[QLatin1String("data")].toString().toLatin1()), "PNG");
 }

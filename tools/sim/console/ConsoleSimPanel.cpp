@@ -122,7 +122,11 @@ class TConsoleSimPanelGate : public QTcpServer {
     emit newConnection();
     QPointer<QTcpSocket> guard(socket);
     QMetaObject::invokeMethod(
-        socket, [guard] { if (guard && guard->bytesAvailable() > 0) emit guard->readyRead(); }, Qt::QueuedConnection);
+        socket,
+        [guard] {
+          if (guard && guard->bytesAvailable() > 0) emit guard->readyRead();
+        },
+        Qt::QueuedConnection);
   }
 
   TConsoleSimPanel& fPanel;
@@ -179,7 +183,9 @@ bool TConsoleSimPanel::ParseListenAddress(const QString& text, QHostAddress& add
 bool TConsoleSimPanel::Listen(const QHostAddress& address, quint16 port, QString* error) {
   fGate = new TConsoleSimPanelGate(*this, fWebSockets);
   if (!fGate->listen(address, port)) {
-    if (error) *error = QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(fGate->errorString());
+    if (error)
+      *error =
+          QStringLiteral("cannot listen on %1 port %2: %3").arg(address.toString()).arg(port).arg(fGate->errorString());
     return false;
   }
   fHttp.bind(fGate);
@@ -213,11 +219,13 @@ bool TConsoleSimPanel::OriginAllowed(const QByteArray& origin) const {
   if (!url.isValid() || url.scheme() != QLatin1String("http") || url.port(80) != fPort || !url.path().isEmpty())
     return false;
   const QString host = url.host();
-  if (host == QLatin1String("localhost")) return fAddress.isLoopback() || fAddress == QHostAddress::Any ||
-                                                 fAddress == QHostAddress::AnyIPv6 || fAddress == QHostAddress::AnyIPv4;
+  if (host == QLatin1String("localhost"))
+    return fAddress.isLoopback() || fAddress == QHostAddress::Any || fAddress == QHostAddress::AnyIPv6 ||
+           fAddress == QHostAddress::AnyIPv4;
   QHostAddress hostAddress;
   if (!hostAddress.setAddress(host)) return false;
-  const bool anyAddress = fAddress == QHostAddress::Any || fAddress == QHostAddress::AnyIPv4 || fAddress == QHostAddress::AnyIPv6;
+  const bool anyAddress =
+      fAddress == QHostAddress::Any || fAddress == QHostAddress::AnyIPv4 || fAddress == QHostAddress::AnyIPv6;
   if (!anyAddress) return hostAddress.isEqual(fAddress, QHostAddress::TolerantConversion);
   for (const QHostAddress& local : QNetworkInterface::allAddresses())
     if (hostAddress.isEqual(local, QHostAddress::TolerantConversion)) return true;
@@ -227,7 +235,8 @@ bool TConsoleSimPanel::OriginAllowed(const QByteArray& origin) const {
 QString TConsoleSimPanel::CheckWebSocketRequest(const QString& target, const QByteArray& origin) const {
   const QUrl url(target);
   if (url.path() != QLatin1String("/ws")) return QStringLiteral("no WebSocket at %1").arg(url.path().left(64));
-  if (!TokenMatches(QUrlQuery(url).queryItemValue(QStringLiteral("token")))) return QStringLiteral("missing or wrong token");
+  if (!TokenMatches(QUrlQuery(url).queryItemValue(QStringLiteral("token"))))
+    return QStringLiteral("missing or wrong token");
   if (!OriginAllowed(origin)) return QStringLiteral("foreign origin \"%1\"").arg(QString::fromLatin1(origin.left(100)));
   if (int(fClients.size()) >= kMaxClients) return QStringLiteral("too many browsers (%1)").arg(kMaxClients);
   return {};
@@ -274,8 +283,8 @@ void TConsoleSimPanel::AddRoutes() {
 
 void TConsoleSimPanel::TakeWebSocket(QWebSocket* socket) {
   // Checked again on the finished handshake: nothing reaches the console unverified.
-  const QString refusal = CheckWebSocketRequest(socket->requestUrl().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority),
-                                                socket->origin().toLatin1());
+  const QString refusal = CheckWebSocketRequest(
+      socket->requestUrl().toString(QUrl::RemoveScheme | QUrl::RemoveAuthority), socket->origin().toLatin1());
   if (!refusal.isEmpty()) {
     LogPanel(QStringLiteral("WebSocket refused: %1").arg(refusal));
     socket->close(QWebSocketProtocol::CloseCodePolicyViolated, refusal);
@@ -289,7 +298,8 @@ void TConsoleSimPanel::TakeWebSocket(QWebSocket* socket) {
   Flush();
   TClient client{fNextClientId++, socket, NowMs()};
   fClients[socket] = client;
-  connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString& text) { HandleMessage(socket, text); });
+  connect(socket, &QWebSocket::textMessageReceived, this,
+          [this, socket](const QString& text) { HandleMessage(socket, text); });
   connect(socket, &QWebSocket::binaryMessageReceived, this,
           [socket](const QByteArray&) { socket->close(QWebSocketProtocol::CloseCodeDatatypeNotSupported); });
   connect(socket, &QWebSocket::pong, this, [this, socket](quint64, const QByteArray&) {

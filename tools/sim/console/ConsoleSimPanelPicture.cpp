@@ -37,8 +37,8 @@ constexpr bool RangesCoverEveryKeyOnce() {
 static_assert(RangesCoverEveryKeyOnce(), "every key sits in exactly one section");
 
 // The word each section's key names start with.
-constexpr const char* kSectionWords[kKeyboardSectionCount] = {"Settings", "Screen",     "Sequence", "Preset",
-                                                              "Element",  "Source",     "Transition"};
+constexpr const char* kSectionWords[kKeyboardSectionCount] = {"Settings", "Screen", "Sequence",  "Preset",
+                                                              "Element",  "Source", "Transition"};
 
 QString Hex(const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex().toUpper()); }
 
