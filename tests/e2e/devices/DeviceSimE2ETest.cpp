@@ -13,7 +13,6 @@
 #include "SimFamilyDrivers.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
-#include "TestSupport.h"
 
 namespace {
 
