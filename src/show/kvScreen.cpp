@@ -1,0 +1,162 @@
+#include "kvScreen.h"
+
+#include <QDir>
+
+#include "kvXml.h"
+
+TkvScreen::TkvScreen(TLogCommander* logCommander) : TkvListItem(QStringLiteral("Screen")), fLogCommander(logCommander) {
+  fElements.Reset(fScreenType);
+}
+
+// The multi-drivers go first: their devices may still report to the screen.
+TkvScreen::~TkvScreen() {
+  fTernMultiDriver.reset();
+  fPavoMultiDriver.reset();
+  fTern2MultiDriver.reset();
+}
+
+void TkvScreen::Assign(const TkvListItem& source) {
+  TkvListItem::Assign(source);
+  if (const auto* screen = dynamic_cast<const TkvScreen*>(&source)) {
+    fScreenType = screen->fScreenType;
+    fScreenMode = screen->fScreenMode;
+    fSoftedgeType = screen->fSoftedgeType;
+    fSoftedgeCovering = screen->fSoftedgeCovering;
+  }
+}
+
+void TkvScreen::WriteProperties(QDomElement element) const {
+  const TkvPropertyNode node(element);
+  KvWriteText(node, QStringLiteral("Name"), fName);
+  KvWriteEnum(node, QStringLiteral("Type"), fScreenType);
+  KvWriteEnum(node, QStringLiteral("Mode"), fScreenMode);
+  KvWriteEnum(node, QStringLiteral("SoftedgeType"), fSoftedgeType);
+  KvWriteInt(node, QStringLiteral("SoftedgeCovering"), fSoftedgeCovering);
+}
+
+void TkvScreen::ReadObject(const QDomElement& element) {
+  const TkvPropertyNode node(element);
+  SetName(KvReadText(node, QStringLiteral("Name"), QStringLiteral("Screen")));
+  fScreenType = KvReadEnum(node, QStringLiteral("Type"), astTern2);
+  fScreenMode = KvReadEnum(node, QStringLiteral("Mode"), asmMixer);
+  fSoftedgeType = KvReadEnum(node, QStringLiteral("SoftedgeType"), astHorizontal);
+  fSoftedgeCovering = KvReadInt(node, QStringLiteral("SoftedgeCovering"), 0);
+}
+
+template <class TDriver>
+TDriver* TkvScreen::MakeMultiDriver(std::unique_ptr<TDriver>& driver) {
+  if (driver) return driver.get();
+  driver = fLogCommander ? std::make_unique<TDriver>(fName, fLogCommander) : std::make_unique<TDriver>();
+  driver->SetOnMultiDriverConnectionChange([this](QObject*) { OnMultiDriverConnectionChange(); });
+  return driver.get();
+}
+
+TTernMultiDriver* TkvScreen::GetTernMultiDriver() { return MakeMultiDriver(fTernMultiDriver); }
+TPavoMultiDriver* TkvScreen::GetPavoMultiDriver() { return MakeMultiDriver(fPavoMultiDriver); }
+TTern2MultiDriver* TkvScreen::GetTern2MultiDriver() { return MakeMultiDriver(fTern2MultiDriver); }
+
+TkvMultiDriver* TkvScreen::GetIMultiDriver() {
+  switch (fScreenType) {
+    case astTern:
+      return GetTernMultiDriver();
+    case astPavo:
+      return GetPavoMultiDriver();
+    default:
+      return GetTern2MultiDriver();
+  }
+}
+
+void TkvScreen::OnMultiDriverConnectionChange() {
+  if (!fScreenInitialized || GetIMultiDriver()->CheckDevicesReady(false)) return;
+  if (fOnStatusMessage) fOnStatusMessage(QStringLiteral("WARNING : TCP/IP deconnection of %1").arg(fName), 2);
+  fScreenInitialized = false;
+}
+
+void TkvScreen::ResetWallElementsAndPresets() {
+  fScreenInitialized = false;
+  fSoftedgeType = astHorizontal;
+  fSoftedgeCovering = 0;
+  fElements.Reset(fScreenType);
+  fPresets.Reset();
+}
+
+void TkvScreen::SetScreenType(TKorvaScreenType value) {
+  if (value == fScreenType) return;
+  fScreenType = value;
+  fOutputs.Reset();
+  fInputs.Reset();
+  fTallys.Reset();
+  ResetWallElementsAndPresets();
+}
+
+void TkvScreen::SetScreenMode(TKorvaScreenMode value) {
+  if (value == fScreenMode) return;
+  fScreenMode = value;
+  ResetWallElementsAndPresets();
+}
+
+QString TkvScreen::ScreenFolder(const QString& showFolder, int number) {
+  return QDir(showFolder).filePath(QStringLiteral("Screen%1").arg(number));
+}
+
+bool TkvScreen::SaveScreen(const QString& showFolder, int number) {
+  const QDir folder(ScreenFolder(showFolder, number));
+  if (!folder.exists() && !QDir().mkdir(folder.path())) return false;
+  bool saved = GetIMultiDriver()->SaveToFile(folder.filePath(kDevicesFileName));
+  saved = fPresets.SaveToFile(folder.filePath(kPresetsFileName)) && saved;
+  saved = fElements.SaveToFile(folder.filePath(kElementsFileName)) && saved;
+  saved = fInputs.SaveToFile(folder.filePath(kInputsFileName)) && saved;
+  saved = fOutputs.SaveToFile(folder.filePath(kOutputsFileName)) && saved;
+  saved = fTallys.SaveToFile(folder.filePath(kTallysFileName)) && saved;
+  return saved;
+}
+
+bool TkvScreen::LoadScreen(const QString& showFolder, int number) {
+  const QDir folder(ScreenFolder(showFolder, number));
+  if (!folder.exists()) return false;
+  TkvMultiDriver* devices = GetIMultiDriver();
+  devices->SetActivated(false);
+  while (devices->GetNbDevices() > 0) devices->RemoveDevice(devices->GetNbDevices() - 1);
+  bool loaded = devices->LoadFromFile(folder.filePath(kDevicesFileName));
+  devices->SetActivated(true);
+  loaded = fPresets.LoadFromFile(folder.filePath(kPresetsFileName)) && loaded;
+  loaded = fElements.LoadFromFile(folder.filePath(kElementsFileName)) && loaded;
+  loaded = fInputs.LoadFromFile(folder.filePath(kInputsFileName)) && loaded;
+  loaded = fOutputs.LoadFromFile(folder.filePath(kOutputsFileName)) && loaded;
+  loaded = fTallys.LoadFromFile(folder.filePath(kTallysFileName)) && loaded;
+  for (int p = 0; p < fPresets.Count(); ++p) {
+    TkvPreset* preset = fPresets.GetItem(p);
+    preset->SetCurrentElementIndex(preset->GetFirstElementIndex());
+    preset->SetCurrentElementOffset(0);
+  }
+  return loaded;
+}
+
+TkvScreenList::TkvScreenList(TLogCommander* logCommander)
+    : TkvListOf(QStringLiteral("Screens")), fLogCommander(logCommander) {
+  CreateDefaultItems();
+}
+
+std::unique_ptr<TkvListItem> TkvScreenList::CreateItem() const { return std::make_unique<TkvScreen>(fLogCommander); }
+
+std::unique_ptr<TkvListItem> TkvScreenList::CreateDefaultItem(int index) const {
+  auto screen = std::make_unique<TkvScreen>(fLogCommander);
+  screen->SetName(QStringLiteral("%1 %2").arg(QStringLiteral("Screen")).arg(index + 1));
+  return screen;
+}
+
+bool TkvScreenList::LoadScreens(const QString& showFolder) {
+  bool loaded = LoadFromFile(QDir(showFolder).filePath(kScreensFileName));
+  for (int i = 0; i < Count(); ++i) {
+    SetItemIndex(i);
+    loaded = GetItem(i)->LoadScreen(showFolder, i) && loaded;
+  }
+  SetItemIndex(-1);
+  return loaded;
+}
+
+bool TkvScreenList::SaveScreens(const QString& showFolder) {
+  bool saved = SaveToFile(QDir(showFolder).filePath(kScreensFileName));
+  for (int i = 0; i < Count(); ++i) saved = GetItem(i)->SaveScreen(showFolder, i) && saved;
+  return saved;
+}

@@ -1,0 +1,145 @@
+#pragma once
+// TkvScreen, TkvScreenList: the six screens of a show. A screen is one picture made by a
+// group of devices of one family; it owns its presets, elements, inputs, outputs and
+// tallies and, made on first use, its family's multi-driver. "Screens.xml" holds the
+// five stored fields of each screen; the rest of a screen lives in its folder
+// ("Screen" + N inside the show folder).
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "PavoMultiDriver.h"
+#include "Tern2MultiDriver.h"
+#include "TernMultiDriver.h"
+#include "kvElement.h"
+#include "kvInput.h"
+#include "kvList.h"
+#include "kvOutput.h"
+#include "kvPreset.h"
+#include "kvTally.h"
+#include "kvTypes.h"
+
+class TLogCommander;
+
+inline const QString kScreensFileName = QStringLiteral("Screens.xml");
+inline const QString kDevicesFileName = QStringLiteral("Devices.xml");
+inline const QString kPresetsFileName = QStringLiteral("Presets.xml");
+inline const QString kElementsFileName = QStringLiteral("Elements.xml");
+inline const QString kInputsFileName = QStringLiteral("Inputs.xml");
+inline const QString kOutputsFileName = QStringLiteral("Outputs.xml");
+inline const QString kTallysFileName = QStringLiteral("Tallys.xml");
+
+class TkvScreen : public TkvListItem {
+ public:
+  // Without a log commander the multi-drivers do not log.
+  explicit TkvScreen(TLogCommander* logCommander = nullptr);
+  ~TkvScreen() override;
+
+  void Assign(const TkvListItem& source) override;
+  // Sets the stored fields as read; the element list is not reset (it has its own file).
+  void ReadObject(const QDomElement& node) override;
+
+  // The family's multi-driver, made on first use with a log unit named after the screen.
+  TTernMultiDriver* GetTernMultiDriver();
+  TPavoMultiDriver* GetPavoMultiDriver();
+  TTern2MultiDriver* GetTern2MultiDriver();
+  // The multi-driver of the screen's family.
+  TkvMultiDriver* GetIMultiDriver();
+
+  TKorvaScreenType GetScreenType() const { return fScreenType; }
+  // A new family: the screen is no longer initialised, outputs, inputs and tallies go
+  // back to their defaults, the wall to one horizontal row without overlap, the elements
+  // to the family's set, and every preset is cleared. The same family changes nothing.
+  void SetScreenType(TKorvaScreenType value);
+  TKorvaScreenMode GetScreenMode() const { return fScreenMode; }
+  // A new mode: as a new family, but inputs, outputs and tallies stay.
+  void SetScreenMode(TKorvaScreenMode value);
+  TKorvaSoftedgeType GetSoftedgeType() const { return fSoftedgeType; }
+  void SetSoftedgeType(TKorvaSoftedgeType value) { fSoftedgeType = value; }
+  qint32 GetSoftedgeCovering() const { return fSoftedgeCovering; }
+  void SetSoftedgeCovering(qint32 value) { fSoftedgeCovering = value; }
+
+  TkvPresetList& GetPresets() { return fPresets; }
+  TkvElementList& GetElements() { return fElements; }
+  TkvInputList& GetInputs() { return fInputs; }
+  TkvOutputList& GetOutputs() { return fOutputs; }
+  TkvTallyList& GetTallys() { return fTallys; }
+  TkvPreset* GetCurrentPreset() const { return fPresets.GetCurrent(); }
+  TkvElement* GetCurrentElement() const { return fElements.GetCurrent(); }
+
+  // The screen's folder inside the show folder: "Screen" + number (0..5).
+  static QString ScreenFolder(const QString& showFolder, int number);
+  // Creates the folder when missing (one level), then writes "Devices.xml" and the five
+  // list files. False when a file could not be written (the others are still written).
+  bool SaveScreen(const QString& showFolder, int number);
+  // False at once, with nothing changed, when the folder does not exist. Otherwise
+  // reloads the devices (deactivated, emptied, read, activated again) and the five
+  // lists, and puts every preset's current element on its first element. True only
+  // when the device file and the five list files all loaded.
+  bool LoadScreen(const QString& showFolder, int number);
+
+  // The live page's status bar: a text and its level.
+  using TStatusMessage = std::function<void(const QString& text, int level)>;
+  void SetOnStatusMessage(TStatusMessage handler) { KvSetHandler(fOnStatusMessage, std::move(handler), Q_FUNC_INFO); }
+  // A device of an initialised screen dropped out: the operator is told, and the take
+  // must initialise the screen again before using it.
+  void OnMultiDriverConnectionChange();
+
+  // Run-time state.
+  bool fScreenInitialized = false;
+  bool fStageSelected = false;
+  qint32 fCurrentPresetOffset = 0;
+  qint32 fCurrentSourceOffset = 0;
+  qint32 fPreviousPresetIndex = -1;
+  qint32 fActualPresetIndex = -1;
+  quint32 fTimeLastTakeEnded = 0;
+
+ protected:
+  void WriteProperties(QDomElement node) const override;
+
+ private:
+  template <class TDriver>
+  TDriver* MakeMultiDriver(std::unique_ptr<TDriver>& driver);
+  // What a change of family or mode resets besides the inputs, outputs and tallies.
+  void ResetWallElementsAndPresets();
+
+  TKorvaScreenType fScreenType = astTern2;
+  TKorvaScreenMode fScreenMode = asmMixer;
+  TKorvaSoftedgeType fSoftedgeType = astHorizontal;
+  qint32 fSoftedgeCovering = 0;
+  TLogCommander* fLogCommander = nullptr;
+  TStatusMessage fOnStatusMessage;
+  std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
+  std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
+  std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;
+  TkvPresetList fPresets;
+  TkvElementList fElements;
+  TkvInputList fInputs;
+  TkvOutputList fOutputs;
+  TkvTallyList fTallys;
+};
+
+class TkvScreenList : public TkvListOf<TkvScreen> {
+ public:
+  static constexpr int kScreenCount = 6;
+
+  explicit TkvScreenList(TLogCommander* logCommander = nullptr);
+
+  // The first selected screen, or none.
+  TkvScreen* GetFirstItemSelected() const { return GetItem(GetFirstItemIndexSelected()); }
+  // Reads "Screens.xml" of the show folder, then each screen's folder (made current
+  // while it loads); no screen is current afterwards. The list always holds six screens.
+  // True only when every file loaded.
+  bool LoadScreens(const QString& showFolder);
+  // Writes "Screens.xml", then each screen's folder. True when everything was written.
+  bool SaveScreens(const QString& showFolder);
+
+ protected:
+  std::unique_ptr<TkvListItem> CreateItem() const override;
+  int GetFixedCount() const override { return kScreenCount; }
+  std::unique_ptr<TkvListItem> CreateDefaultItem(int index) const override;
+
+ private:
+  TLogCommander* fLogCommander = nullptr;
+};
