@@ -27,6 +27,14 @@ struct TkvScreenContent {
   const TkvInputList* Inputs = nullptr;
   // The size of a logo as the devices report it; none unless every device is ready.
   std::function<std::optional<QSize>(int logo)> DeviceLogoSize;
+  // What the devices answer, read once: names by placement (wall order), and the layers
+  // a device has for each kind of source (indexed by TkvSourceType).
+  std::vector<QString> DeviceNames;
+  std::array<int, KvEnumCount<TkvSourceType>()> MaxLayers{};
+
+  QString DeviceNameAt(int placement) const {
+    return placement >= 0 && placement < int(DeviceNames.size()) ? DeviceNames[placement] : QString();
+  }
 
   const TkvPreset* Preset(int index) const { return Presets ? Presets->GetItem(index) : nullptr; }
   const TkvSource* SourceOf(const TkvPreset& preset, int element) const;

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "kvPresetChecks.h"
+#include "kvSourceContext.h"
 #include "kvXml.h"
 
 TkvScreen::TkvScreen(TLogCommander* logCommander) : TkvListItem(QStringLiteral("Screen")), fLogCommander(logCommander) {
@@ -72,12 +74,52 @@ void TkvScreen::OnMultiDriverConnectionChange() {
   fScreenInitialized = false;
 }
 
+TkvScreenContent TkvScreen::GetScreenContent() {
+  TkvMultiDriver* devices = GetIMultiDriver();
+  TkvScreenContent content;
+  content.ScreenType = fScreenType;
+  content.Wall = KvMakeWall(fScreenType, fScreenMode, fSoftedgeType, fSoftedgeCovering, devices->GetNbDevices(),
+                            fOutputs.GetItem(0));
+  content.Presets = &fPresets;
+  content.Elements = &fElements;
+  content.Sources = KvSourceContext() ? KvSourceContext()->GetShowSources() : nullptr;
+  content.Inputs = &fInputs;
+  if (devices->CheckDevicesReady(false)) {
+    content.DeviceLogoSize = [devices](int logo) -> std::optional<QSize> {
+      const QPoint size = devices->GetDevicesLogoSize(false, logo);
+      return QSize(size.x(), size.y());
+    };
+  }
+  content.DeviceNames.resize(std::max(0, devices->GetNbDevices()));
+  for (int i = 0; i < devices->GetNbDevices(); ++i) {
+    const int placement = devices->GetDevicePlacement(i);
+    if (placement >= 0 && placement < int(content.DeviceNames.size()))
+      content.DeviceNames[placement] = devices->GetDeviceName(i);
+  }
+  for (TkvSourceType kind : {stLive, stFrame, stLogo}) content.MaxLayers[kind] = devices->GetMaxLayers(kind);
+  return content;
+}
+
+void TkvScreen::UpdatePresetElementStatus(int preset) {
+  TkvPreset* item = fPresets.GetItem(preset);
+  if (!item) return;
+  const TkvScreenContent content = GetScreenContent();
+  TkvPresetChecks(content).UpdatePresetElementStatus(*item, preset);
+}
+
+void TkvScreen::UpdateAllPresetsElementStatus() {
+  const TkvScreenContent content = GetScreenContent();
+  const TkvPresetChecks checks(content);
+  for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p);
+}
+
 void TkvScreen::ResetWallElementsAndPresets() {
   fScreenInitialized = false;
   fSoftedgeType = astHorizontal;
   fSoftedgeCovering = 0;
   fElements.Reset(fScreenType);
   fPresets.Reset();
+  UpdateAllPresetsElementStatus();
 }
 
 void TkvScreen::SetScreenType(TKorvaScreenType value) {
@@ -129,6 +171,7 @@ bool TkvScreen::LoadScreen(const QString& showFolder, int number) {
     preset->SetCurrentElementIndex(preset->GetFirstElementIndex());
     preset->SetCurrentElementOffset(0);
   }
+  UpdateAllPresetsElementStatus();
   return loaded;
 }
 

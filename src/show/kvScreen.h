@@ -17,6 +17,7 @@
 #include "kvList.h"
 #include "kvOutput.h"
 #include "kvPreset.h"
+#include "kvPresetDeviceUse.h"
 #include "kvTally.h"
 #include "kvTypes.h"
 
@@ -67,6 +68,14 @@ class TkvScreen : public TkvListItem {
   TkvTallyList& GetTallys() { return fTallys; }
   TkvPreset* GetCurrentPreset() const { return fPresets.GetCurrent(); }
   TkvElement* GetCurrentElement() const { return fElements.GetCurrent(); }
+
+  // What the geometry and the preset checks read: the lists, the open show's sources,
+  // and the devices' answers (names, layers, logo sizes) asked once.
+  TkvScreenContent GetScreenContent();
+  // Recomputes the element status of preset 0..89 (nothing for another index), or of
+  // all 90 presets with one reading of the devices.
+  void UpdatePresetElementStatus(int preset);
+  void UpdateAllPresetsElementStatus();
 
   // The screen's folder inside the show folder: "Screen" + number (0..5).
   static QString ScreenFolder(const QString& showFolder, int number);

@@ -3,45 +3,11 @@
 
 #include <gtest/gtest.h>
 
-#include "kvPresetDeviceUse.h"
+#include "ScreenContentFixture.h"
 
 namespace {
 
-class PresetDeviceUse : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_EQ(fSources.Count(), TkvSourceList::kSourceCount);
-    fScreen.Wall.DeviceCount = 2;
-    fScreen.Wall.DeviceSize = {1024, 768};
-    fScreen.Presets = &fPresets;
-    fScreen.Elements = &fElements;
-    fScreen.Sources = &fSources;
-    fScreen.Inputs = &fInputs;
-  }
-  TkvSource& Source(int index, TkvSourceType kind, int value, int matrixId = -1) {
-    TkvSource& source = *fSources.GetItem(index);
-    source.SetSType(kind);
-    source.SetValue(value);
-    source.SetMatrixId(matrixId);
-    return source;
-  }
-  TkvElement& Use(int element, int source, int preset = 0) {
-    fPresets.GetItem(preset)->SetElementInPreset(element, true);
-    fPresets.GetItem(preset)->SetSourceNumber(element, source);
-    return *fElements.GetItem(element);
-  }
-  void Place(TkvElement& element, int hPos, int hSize) {
-    element.SetHPos(hPos);
-    element.SetHSize(hSize);
-    element.SetVSize(255);
-  }
-
-  TkvPresetList fPresets;
-  TkvElementList fElements;
-  TkvSourceList fSources;
-  TkvInputList fInputs;
-  TkvScreenContent fScreen;
-};
+using PresetDeviceUse = ScreenContentFixture;
 
 // First family: elements 0..6 backgrounds, 7..12 titles, 13..22 PIPs, 23..25 logos.
 TEST_F(PresetDeviceUse, FirstFamilyCountsBackgroundsEverywhereAndPipsAndLogosWhereTheyAre) {

@@ -149,6 +149,13 @@ TEST(ScreenFamily, ChangeResetsElementsPresetsAndWall) {
   EXPECT_FALSE(screen.GetInputs().GetItem(0)->GetVCRMode());
   EXPECT_EQ(screen.GetSoftedgeCovering(), 0);
   EXPECT_FALSE(screen.fScreenInitialized);
+  // The status follows the new family: an empty preset offers its backgrounds only.
+  for (int p : {0, 89}) {
+    EXPECT_EQ(screen.GetPresets().GetItem(p)->ElementStatus[0].state, esEnable);
+    EXPECT_EQ(screen.GetPresets().GetItem(p)->ElementStatus[13].state, esDisable);
+  }
+  screen.SetScreenType(astTern2);
+  EXPECT_EQ(screen.GetPresets().GetItem(0)->ElementStatus[13].state, esEnable);
 }
 
 TEST(ScreenFamily, ModeChangeKeepsInputsButClearsPresets) {

@@ -1,0 +1,246 @@
+#include "kvPresetChecks.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr TkvSourceType kLayerKinds[] = {stLive, stFrame, stLogo};
+
+}  // namespace
+
+int TkvPresetChecks::GetPresetFirstElementOfType(int preset, TKorvaElementType type) const {
+  return GetPresetNextElementOfType(preset, type, -1);
+}
+
+int TkvPresetChecks::GetPresetNextElementOfType(int presetIndex, TKorvaElementType type, int after) const {
+  const TkvPreset* preset = Preset(presetIndex);
+  if (!preset || after < -1) return -1;
+  for (int e = preset->GetNextElementIndex(after); e >= 0; e = preset->GetNextElementIndex(e))
+    if (const TkvElement* element = Element(e); element && element->GetElementType() == type) return e;
+  return -1;
+}
+
+int TkvPresetChecks::GetPresetElementTypeCount(int preset, TKorvaElementType type) const {
+  int count = 0;
+  for (int e = GetPresetFirstElementOfType(preset, type); e >= 0; e = GetPresetNextElementOfType(preset, type, e))
+    ++count;
+  return count;
+}
+
+bool TkvPresetChecks::CheckPresetBackGroundBlack(int presetIndex) const {
+  const TkvPreset* preset = Preset(presetIndex);
+  const int background = GetPresetFirstElementOfType(presetIndex, aetBackground);
+  const TkvSource* source = preset && background >= 0 ? fScreen.SourceOf(*preset, background) : nullptr;
+  return source && source->GetSType() == stBlack;
+}
+
+bool TkvPresetChecks::CheckPresetBackGroundFrame(int presetIndex) const {
+  const TkvPreset* preset = Preset(presetIndex);
+  const int background = GetPresetFirstElementOfType(presetIndex, aetBackground);
+  const TkvSource* source = preset && background >= 0 ? fScreen.SourceOf(*preset, background) : nullptr;
+  return source && source->GetSType() == stFrame;
+}
+
+int TkvPresetChecks::CheckElementUsed(int element) const {
+  if (!fScreen.Presets) return 0;
+  int count = 0;
+  for (int p = 0; p < fScreen.Presets->Count(); ++p) count += fScreen.Presets->GetItem(p)->GetElementInPreset(element);
+  return count;
+}
+
+bool TkvPresetChecks::IsPip(int element) const {
+  const TkvElement* item = Element(element);
+  return item && item->GetElementType() == aetPip;
+}
+
+bool TkvPresetChecks::PipOnDevice(int element, int placement) const {
+  return IsPip(element) && KvIsConcernedByPip(fScreen.Wall, placement, *Element(element));
+}
+
+int TkvPresetChecks::GetPresetPIPCountOnDevice(int preset, int placement) const {
+  int count = 0;
+  for (int e = GetPresetFirstElementOfType(preset, aetPip); e >= 0; e = GetPresetNextElementOfType(preset, aetPip, e))
+    count += PipOnDevice(e, placement);
+  return count;
+}
+
+bool TkvPresetChecks::CheckPresetCanAddPIP(int preset) const {
+  if (!Preset(preset)) return false;
+  int uses = 0;
+  for (int placement = 0; placement < DeviceCount(); ++placement) uses += GetPresetPIPCountOnDevice(preset, placement);
+  return uses < DeviceCount() * PipsPerDevice(preset);
+}
+
+bool TkvPresetChecks::CheckPIPOnSameDevice(int elementA, int elementB) const {
+  if (elementA == elementB || !IsPip(elementA) || !IsPip(elementB)) return false;
+  for (int placement = 0; placement < DeviceCount(); ++placement)
+    if (PipOnDevice(elementA, placement) && PipOnDevice(elementB, placement)) return true;
+  return false;
+}
+
+namespace {
+
+// The PIPs of the preset other than Element on the device.
+int OtherPipsOnDevice(const TkvPresetChecks& checks, int preset, int element, int placement,
+                      const std::function<bool(int, int)>& onDevice) {
+  int count = 0;
+  for (int e = checks.GetPresetFirstElementOfType(preset, aetPip); e >= 0;
+       e = checks.GetPresetNextElementOfType(preset, aetPip, e))
+    count += e != element && onDevice(e, placement);
+  return count;
+}
+
+}  // namespace
+
+int TkvPresetChecks::GetPresetDeviceToAddPIP(int preset, int element) const {
+  if (!Preset(preset)) return -1;
+  const auto onDevice = [this](int e, int placement) { return PipOnDevice(e, placement); };
+  for (int placement = 0; placement < DeviceCount(); ++placement)
+    if (OtherPipsOnDevice(*this, preset, element, placement, onDevice) == 0) return placement;
+  return -1;
+}
+
+int TkvPresetChecks::GetPresetDeviceToAddDPIP(int preset, int element) const {
+  if (!Preset(preset)) return -1;
+  const auto onDevice = [this](int e, int placement) { return PipOnDevice(e, placement); };
+  for (int placement = 0; placement < DeviceCount(); ++placement)
+    if (OtherPipsOnDevice(*this, preset, element, placement, onDevice) < 2) return placement;
+  return -1;
+}
+
+TElementStatus TkvPresetChecks::CheckPresetErrorOnPIP(int preset, int element) const {
+  TElementStatus status{esUsed, QString()};
+  if (!Preset(preset) || !IsPip(element)) return status;
+  const int allowed = PipsPerDevice(preset);
+  for (int placement = 0; placement < DeviceCount(); ++placement) {
+    if (PipOnDevice(element, placement) && GetPresetPIPCountOnDevice(preset, placement) > allowed)
+      return {esError, QStringLiteral("Too many PiPs on %1").arg(fScreen.DeviceNameAt(placement))};
+  }
+  return status;
+}
+
+bool TkvPresetChecks::CheckPresetErrorOnPIPPosition(int preset, int element) const {
+  if (!Preset(preset) || !IsPip(element) || CheckPresetBackGroundFrame(preset)) return false;
+  const bool inThisPreset = Preset(preset)->GetElementInPreset(element);
+  const bool inAnotherPreset = CheckElementUsed(element) > (inThisPreset ? 1 : 0);
+  if (!inAnotherPreset) return false;
+  for (int e = GetPresetFirstElementOfType(preset, aetPip); e >= 0; e = GetPresetNextElementOfType(preset, aetPip, e))
+    if (e != element && CheckPIPOnSameDevice(element, e)) return true;
+  return false;
+}
+
+TElementStatus TkvPresetChecks::CheckPresetErrorOnLayer(int preset, int element) const {
+  return CheckPresetErrorOnLayer(preset, element, TkvPresetDeviceUse(fScreen, preset));
+}
+
+TElementStatus TkvPresetChecks::CheckPresetErrorOnLayer(int presetIndex, int element,
+                                                        const TkvPresetDeviceUse& use) const {
+  TElementStatus status{esUsed, QString()};
+  const TkvPreset* preset = Preset(presetIndex);
+  const TkvElement* layer = Element(element);
+  if (!preset || !layer || layer->GetElementType() != aetLayer) return status;
+  const int sourceIndex = preset->GetSourceNumber(element);
+  const TkvSource* source = fScreen.SourceOf(*preset, element);
+  if (!source || source->GetSType() == stBlack) return status;
+  const TkvSourceType kind = source->GetSType();
+  const bool keyed = kind == stLive && source->GetKeyingType() != sktNone;
+  for (int placement = 0; placement < DeviceCount(); ++placement) {
+    if (!KvElementConcernsDevice(fScreen, placement, *layer, source)) continue;
+    const QString device = fScreen.DeviceNameAt(placement);
+    // A later problem on the same device replaces the message.
+    if (kind == stLive && use.SourceInputUsed(placement, sourceIndex) > 1)
+      status = {esError, QStringLiteral("Too many Elements using the same input on %1").arg(device)};
+    if (keyed && use.KeyedSourceUsed(placement) != sourceIndex)
+      status = {esError, QStringLiteral("Too many Elements with a keyed Source on %1").arg(device)};
+    if (use.SourceTypeUsed(placement, kind) > fScreen.MaxLayers[kind])
+      status = {esError,
+                QStringLiteral("Too many Elements with a %1 Source on %2").arg(kSourceTypeNames[kind], device)};
+    if (status.state == esError) return status;
+  }
+  return status;
+}
+
+TElementState TkvPresetChecks::UpdatePresetPIPStatus(int preset, int element) const {
+  if (CheckPresetErrorOnPIPPosition(preset, element)) return esDisable;
+  const int capacity = DeviceCount() * PipsPerDevice(preset);
+  return GetPresetElementTypeCount(preset, aetPip) < capacity && CheckPresetCanAddPIP(preset) ? esEnable : esDisable;
+}
+
+TElementState TkvPresetChecks::UpdatePresetLayerStatus(int presetIndex, int element,
+                                                       const TkvPresetDeviceUse& use) const {
+  std::array<qint64, KvEnumCount<TkvSourceType>()> free{};
+  for (TkvSourceType kind : kLayerKinds) {
+    free[kind] = qint64(fScreen.MaxLayers[kind]) * DeviceCount();
+    for (int placement = 0; placement < DeviceCount(); ++placement) free[kind] -= use.SourceTypeUsed(placement, kind);
+  }
+  const auto anyFree = [&] {
+    return std::any_of(std::begin(kLayerKinds), std::end(kLayerKinds), [&](TkvSourceType k) { return free[k] > 0; });
+  };
+  if (!anyFree()) return esDisable;
+  if (CheckElementUsed(element) == 0) return esEnable;
+  const TkvPreset* preset = Preset(presetIndex);
+  const TkvElement* layer = Element(element);
+  if (!preset || !layer) return esDisable;
+  const TkvSource* source = fScreen.SourceOf(*preset, element);
+  for (int placement = 0; placement < DeviceCount(); ++placement) {
+    if (!KvElementConcernsDevice(fScreen, placement, *layer, source)) continue;
+    for (TkvSourceType kind : kLayerKinds)
+      if (use.SourceTypeUsed(placement, kind) >= fScreen.MaxLayers[kind]) free[kind] = 0;
+  }
+  return anyFree() ? esEnable : esDisable;
+}
+
+void TkvPresetChecks::UpdatePresetElementStatus(TkvPreset& preset, int presetIndex) const {
+  if (!fScreen.Elements) return;
+  const int elementCount = std::min<int>(fScreen.Elements->Count(), TkvPreset::kElementCount);
+  const bool empty = preset.GetElementCount() == 0;
+  // Counted once for every element of the preset.
+  std::optional<TkvPresetDeviceUse> use;
+  if (fScreen.ScreenType == astTern2 && !empty) use.emplace(fScreen, presetIndex);
+  const bool hasBackground = GetPresetElementTypeCount(presetIndex, aetBackground) > 0;
+  const bool hasTitle = GetPresetElementTypeCount(presetIndex, aetTitle) > 0;
+  const bool hasPip = GetPresetElementTypeCount(presetIndex, aetPip) > 0;
+  const int logos = GetPresetElementTypeCount(presetIndex, aetLogo);
+  const bool plainBackground = CheckPresetBackGroundFrame(presetIndex) || CheckPresetBackGroundBlack(presetIndex);
+
+  for (int e = 0; e < elementCount; ++e) {
+    const TKorvaElementType type = fScreen.Elements->GetItem(e)->GetElementType();
+    const bool in = preset.GetElementInPreset(e);
+    TElementStatus status{esDisable, QString()};
+    switch (fScreen.ScreenType) {
+      case astTern:
+        if (empty) {
+          status.state = type == aetBackground ? esEnable : esDisable;
+        } else if (in) {
+          status = type == aetPip ? CheckPresetErrorOnPIP(presetIndex, e) : TElementStatus{esUsed, QString()};
+        } else if (type == aetBackground) {
+          status.state = hasBackground ? esDisable : esEnable;
+        } else if (type == aetTitle) {
+          status.state = !hasTitle && !hasPip ? esEnable : esDisable;
+        } else if (type == aetPip) {
+          status.state = hasTitle ? esDisable : UpdatePresetPIPStatus(presetIndex, e);
+        } else if (type == aetLogo) {
+          status.state = logos > 1 || plainBackground ? esDisable : esEnable;
+        }
+        break;
+      case astPavo:
+        if (empty)
+          status.state = type == aetBackground ? esEnable : esDisable;
+        else if (in)
+          status.state = esUsed;
+        else if (type == aetBackground)
+          status.state = hasBackground ? esDisable : esEnable;
+        break;
+      default:
+        if (empty)
+          status.state = type == aetLayer ? esEnable : esDisable;
+        else if (in)
+          status =
+              type == aetLayer ? CheckPresetErrorOnLayer(presetIndex, e, *use) : TElementStatus{esError, QString()};
+        else if (type == aetLayer)
+          status.state = UpdatePresetLayerStatus(presetIndex, e, *use);
+        break;
+    }
+    preset.ElementStatus[e] = status;
+  }
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The checks that tell the programming pages what may still be added to a preset and
+// which of its elements are in error, and the element status they lead to. They read
+// the screen's lists and what its devices answered (TkvScreenContent) and change no
+// device.
+
+#include <QString>
+
+#include "kvPresetDeviceUse.h"
+
+class TkvPresetChecks {
+ public:
+  explicit TkvPresetChecks(const TkvScreenContent& screen) : fScreen(screen) {}
+
+  // --- Preset contents (Type counts every element of that type in the preset) -------
+  int GetPresetFirstElementOfType(int preset, TKorvaElementType type) const;
+  // After -1..50; -1 when none.
+  int GetPresetNextElementOfType(int preset, TKorvaElementType type, int after) const;
+  int GetPresetElementTypeCount(int preset, TKorvaElementType type) const;
+  // The first background's source exists and is black / a frame.
+  bool CheckPresetBackGroundBlack(int preset) const;
+  bool CheckPresetBackGroundFrame(int preset) const;
+  // In how many of the presets the element takes part.
+  int CheckElementUsed(int element) const;
+
+  // --- PIPs (first family) -------------------------------------------------------------
+  // The preset's PIPs on the device at the placement; 0 for an invalid preset.
+  int GetPresetPIPCountOnDevice(int preset, int placement) const;
+  // What one device may show: 2 PIPs over a frame background, else 1.
+  int PipsPerDevice(int preset) const { return CheckPresetBackGroundFrame(preset) ? 2 : 1; }
+  // The PIPs' device uses, summed, stay below n (2n over a frame background).
+  bool CheckPresetCanAddPIP(int preset) const;
+  // Two different PIP elements that share a device.
+  bool CheckPIPOnSameDevice(int elementA, int elementB) const;
+  // The first placement (wall order) showing no other PIP of the preset (DPIP: fewer
+  // than two); -1 when none.
+  int GetPresetDeviceToAddPIP(int preset, int element) const;
+  int GetPresetDeviceToAddDPIP(int preset, int element) const;
+  // esUsed, or esError "Too many PiPs on %s" naming the first overloaded device.
+  TElementStatus CheckPresetErrorOnPIP(int preset, int element) const;
+  // The PIP is also in another preset and shares a device with another PIP of this one
+  // (over a background that is not a frame): moving it would break the other preset.
+  bool CheckPresetErrorOnPIPPosition(int preset, int element) const;
+
+  // --- Layers (third family) ---------------------------------------------------------
+  // esUsed, or esError with the first device's problem: the same input twice, two keyed
+  // sources, or more elements of a kind than the device has layers for.
+  TElementStatus CheckPresetErrorOnLayer(int preset, int element) const;
+  // The same with the preset's counts already made.
+  TElementStatus CheckPresetErrorOnLayer(int preset, int element, const TkvPresetDeviceUse& use) const;
+
+  // --- Element status ----------------------------------------------------------------
+  // Recomputes the status of every element in the preset (nothing for an invalid one).
+  void UpdatePresetElementStatus(TkvPreset& preset, int presetIndex) const;
+  // For an element not in the preset.
+  TElementState UpdatePresetPIPStatus(int preset, int element) const;
+  TElementState UpdatePresetLayerStatus(int preset, int element, const TkvPresetDeviceUse& use) const;
+
+ private:
+  const TkvPreset* Preset(int index) const { return fScreen.Preset(index); }
+  const TkvElement* Element(int index) const { return fScreen.Elements ? fScreen.Elements->GetItem(index) : nullptr; }
+  bool IsPip(int element) const;
+  bool PipOnDevice(int element, int placement) const;
+  int DeviceCount() const { return std::max(0, fScreen.Wall.DeviceCount); }
+
+  const TkvScreenContent& fScreen;
+};

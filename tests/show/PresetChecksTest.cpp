@@ -1,0 +1,178 @@
+// The PIP and layer checks with their texts, and the element status they give, on a
+// two-device wall ("Left", "Right").
+
+#include <gtest/gtest.h>
+
+#include "ScreenContentFixture.h"
+#include "kvPresetChecks.h"
+
+namespace {
+
+// First family: elements 0..6 backgrounds, 7..12 titles, 13..22 PIPs, 23..25 logos.
+class PipChecks : public ScreenContentFixture {
+ protected:
+  void SetUp() override {
+    ScreenContentFixture::SetUp();
+    fScreen.ScreenType = astTern;
+    fElements.Reset(astTern);
+    Source(0, stLive, 1);
+    Source(1, stLive, 2);
+    Source(2, stFrame, 1);
+  }
+  void Pip(int element, int hPos, int preset = 0) { Place(Use(element, 1, preset), hPos, 85); }
+
+  TkvPresetChecks fChecks{fScreen};
+};
+
+TEST_F(PipChecks, OnePipPerDeviceUnlessTheBackgroundIsAFrame) {
+  Use(0, 0);
+  Pip(13, 0);
+  Pip(14, 10);  // both on the left device
+  TElementStatus status = fChecks.CheckPresetErrorOnPIP(0, 14);
+  EXPECT_EQ(status.state, esError);
+  EXPECT_EQ(status.msg, QStringLiteral("Too many PiPs on Left"));
+  EXPECT_FALSE(fChecks.CheckPresetCanAddPIP(0));
+  EXPECT_TRUE(fChecks.CheckPIPOnSameDevice(13, 14));
+  EXPECT_FALSE(fChecks.CheckPIPOnSameDevice(13, 13));
+
+  fPresets.GetItem(0)->SetSourceNumber(0, 2);  // frame background: two per device
+  status = fChecks.CheckPresetErrorOnPIP(0, 14);
+  EXPECT_EQ(status.state, esUsed);
+  EXPECT_TRUE(status.msg.isEmpty());
+  EXPECT_TRUE(fChecks.CheckPresetCanAddPIP(0));
+}
+
+TEST_F(PipChecks, WhereAPipCanStillGo) {
+  Use(0, 0);
+  Pip(13, 0);
+  EXPECT_EQ(fChecks.GetPresetDeviceToAddPIP(0, 14), 1);
+  EXPECT_EQ(fChecks.GetPresetDeviceToAddDPIP(0, 14), 0);
+  EXPECT_EQ(fChecks.GetPresetDeviceToAddPIP(0, 13), 0);  // the PIP itself does not count
+  Pip(14, 255);
+  EXPECT_EQ(fChecks.GetPresetDeviceToAddPIP(0, 15), -1);
+  EXPECT_EQ(fChecks.GetPresetDeviceToAddPIP(90, 15), -1);
+}
+
+TEST_F(PipChecks, PipSharedWithAnotherPresetMayNotJoinADevice) {
+  Use(0, 0);
+  Pip(13, 0);
+  Pip(15, 0, 1);  // PIP 15 is in preset 1 too
+  fElements.GetItem(15)->SetHSize(85);
+  EXPECT_TRUE(fChecks.CheckPresetErrorOnPIPPosition(0, 15));
+  EXPECT_EQ(fChecks.UpdatePresetPIPStatus(0, 15), esDisable);
+  // A PIP of no other preset may go where there is room.
+  EXPECT_EQ(fChecks.UpdatePresetPIPStatus(0, 16), esEnable);
+}
+
+TEST_F(PipChecks, FirstFamilyElementStatus) {
+  TkvPreset& preset = *fPresets.GetItem(0);
+  fChecks.UpdatePresetElementStatus(preset, 0);
+  EXPECT_EQ(preset.ElementStatus[0].state, esEnable);
+  EXPECT_EQ(preset.ElementStatus[7].state, esDisable);
+  EXPECT_EQ(preset.ElementStatus[13].state, esDisable);
+
+  Use(0, 0);
+  Pip(13, 0);
+  fElements.GetItem(14)->SetHPos(255);
+  fElements.GetItem(14)->SetHSize(85);
+  fChecks.UpdatePresetElementStatus(preset, 0);
+  EXPECT_EQ(preset.ElementStatus[0].state, esUsed);
+  EXPECT_EQ(preset.ElementStatus[1].state, esDisable);  // a second background
+  EXPECT_EQ(preset.ElementStatus[7].state, esDisable);  // no title beside a PIP
+  EXPECT_EQ(preset.ElementStatus[13].state, esUsed);
+  EXPECT_EQ(preset.ElementStatus[14].state, esEnable);  // room on the right device
+  EXPECT_EQ(preset.ElementStatus[23].state, esEnable);  // a logo over a live background
+  fPresets.GetItem(0)->SetSourceNumber(0, 2);
+  fChecks.UpdatePresetElementStatus(preset, 0);
+  EXPECT_EQ(preset.ElementStatus[23].state, esDisable);  // not over a frame
+}
+
+// Third family: every element a layer; a device has 2 live layers, 1 frame, 1 logo.
+class LayerChecks : public ScreenContentFixture {
+ protected:
+  void SetUp() override {
+    ScreenContentFixture::SetUp();
+    fScreen.ScreenType = astTern2;
+    fScreen.Wall.DeviceSize = {1920, 1080};
+    fScreen.MaxLayers = {0, 2, 1, 1};
+    fElements.Reset(astTern2);
+    fPresets.GetItem(0)->SetPresetStatus(apsNext);
+  }
+  // A small layer on the left device.
+  TkvElement& Layer(int element, int source, int preset = 0) {
+    TkvElement& layer = Use(element, source, preset);
+    layer.SetHSize(100);
+    layer.SetVSize(100);
+    return layer;
+  }
+  TElementStatus Check(int element) const { return fChecks.CheckPresetErrorOnLayer(0, element); }
+
+  TkvPresetChecks fChecks{fScreen};
+};
+
+TEST_F(LayerChecks, ErrorsWithTheirTexts) {
+  Source(0, stLive, 1);
+  Source(1, stLive, 1);  // the same input
+  Layer(0, 0);
+  Layer(1, 1);
+  EXPECT_EQ(Check(1).msg, QStringLiteral("Too many Elements using the same input on Left"));
+  EXPECT_EQ(Check(1).state, esError);
+
+  Source(1, stLive, 2);
+  Source(2, stLive, 3);
+  Layer(2, 2);
+  EXPECT_EQ(Check(2).msg, QStringLiteral("Too many Elements with a Live Feed Source on Left"));
+
+  Source(5, stFrame, 1);
+  Source(6, stFrame, 2);
+  Layer(5, 5);  // a frame is as large as the wall
+  Layer(6, 6);
+  EXPECT_EQ(Check(6).msg, QStringLiteral("Too many Elements with a Frame Source on Left"));
+}
+
+TEST_F(LayerChecks, KeyedSourcesOnOneDevice) {
+  Source(0, stLive, 1).SetKeyingType(sktLuma);
+  Source(1, stLive, 2).SetKeyingType(sktChroma);
+  Layer(0, 0);
+  Layer(1, 1);
+  EXPECT_EQ(Check(0).state, esUsed);
+  EXPECT_EQ(Check(1).msg, QStringLiteral("Too many Elements with a keyed Source on Left"));
+  fElements.GetItem(1)->SetHPos(1950);  // on the right device alone
+  EXPECT_EQ(Check(1).state, esUsed);
+}
+
+TEST_F(LayerChecks, BlackOrNoSourceIsNeverAnError) {
+  Source(0, stBlack, 0);
+  for (int i = 0; i < 4; ++i) Layer(i, 0);
+  Layer(4, -1);
+  EXPECT_EQ(Check(3).state, esUsed);
+  EXPECT_EQ(Check(4).state, esUsed);
+}
+
+TEST_F(LayerChecks, ElementStatus) {
+  fScreen.MaxLayers = {0, 2, 0, 0};
+  Source(0, stLive, 1);
+  Source(1, stLive, 2);
+  Layer(0, 0);
+  Layer(1, 1);
+  Layer(2, 0, 1);  // element 2 is used elsewhere and sits on the full left device
+  fPresets.GetItem(0)->SetSourceNumber(2, 1);
+  fElements.GetItem(4)->SetElementType(aetBackground);
+  fPresets.GetItem(0)->SetElementInPreset(4, true);
+  TkvPreset& preset = *fPresets.GetItem(0);
+  fChecks.UpdatePresetElementStatus(preset, 0);
+  EXPECT_EQ(preset.ElementStatus[0].state, esUsed);
+  EXPECT_EQ(preset.ElementStatus[4].state, esError);    // not a layer
+  EXPECT_EQ(preset.ElementStatus[2].state, esDisable);  // its device has no live layer left
+  EXPECT_EQ(preset.ElementStatus[3].state, esEnable);   // in no preset yet
+  fElements.GetItem(2)->SetHPos(2000);
+  fChecks.UpdatePresetElementStatus(preset, 0);
+  EXPECT_EQ(preset.ElementStatus[2].state, esEnable);
+
+  TkvPreset& empty = *fPresets.GetItem(7);
+  fChecks.UpdatePresetElementStatus(empty, 7);
+  EXPECT_EQ(empty.ElementStatus[0].state, esEnable);
+  EXPECT_EQ(empty.ElementStatus[4].state, esDisable);
+}
+
+}  // namespace
