@@ -137,6 +137,22 @@ void TkvScreen::SetScreenMode(TKorvaScreenMode value) {
   ResetWallElementsAndPresets();
 }
 
+TkvInputAssignment TkvScreen::InputAssignment() {
+  return TkvInputAssignment(fInputs, KvSourceContext() ? KvSourceContext()->GetShowSources() : nullptr, fScreenType);
+}
+
+void TkvScreen::AssignActualSourceToFirstFreeInput(int source) {
+  InputAssignment().AssignActualSourceToFirstFreeInput(source);
+}
+
+void TkvScreen::AssignNextSourceToFirstFreeInput(int source) {
+  InputAssignment().AssignNextSourceToFirstFreeInput(source);
+}
+
+void TkvScreen::AssignNextSourcesToInputs() {
+  if (const TkvPreset* preset = GetCurrentPreset()) InputAssignment().AssignNextSourcesToInputs(*preset);
+}
+
 QString TkvScreen::ScreenFolder(const QString& showFolder, int number) {
   return QDir(showFolder).filePath(QStringLiteral("Screen%1").arg(number));
 }

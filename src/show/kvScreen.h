@@ -14,6 +14,7 @@
 #include "TernMultiDriver.h"
 #include "kvElement.h"
 #include "kvInput.h"
+#include "kvInputAssignment.h"
 #include "kvList.h"
 #include "kvOutput.h"
 #include "kvPreset.h"
@@ -77,6 +78,12 @@ class TkvScreen : public TkvListItem {
   void UpdatePresetElementStatus(int preset);
   void UpdateAllPresetsElementStatus();
 
+  // Sources onto inputs for the take engine (see TkvInputAssignment); the next sources
+  // come from the current preset.
+  void AssignActualSourceToFirstFreeInput(int source);
+  void AssignNextSourceToFirstFreeInput(int source);
+  void AssignNextSourcesToInputs();
+
   // The screen's folder inside the show folder: "Screen" + number (0..5).
   static QString ScreenFolder(const QString& showFolder, int number);
   // Creates the folder when missing (one level), then writes "Devices.xml" and the five
@@ -110,6 +117,7 @@ class TkvScreen : public TkvListItem {
  private:
   template <class TDriver>
   TDriver* MakeMultiDriver(std::unique_ptr<TDriver>& driver);
+  TkvInputAssignment InputAssignment();
   // What a change of family or mode resets besides the inputs, outputs and tallies.
   void ResetWallElementsAndPresets();
 
