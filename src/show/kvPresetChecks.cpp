@@ -1,5 +1,6 @@
 #include "kvPresetChecks.h"
 
+#include <QList>
 #include <algorithm>
 
 namespace {
@@ -46,6 +47,66 @@ int TkvPresetChecks::CheckElementUsed(int element) const {
   int count = 0;
   for (int p = 0; p < fScreen.Presets->Count(); ++p) count += fScreen.Presets->GetItem(p)->GetElementInPreset(element);
   return count;
+}
+
+bool TkvPresetChecks::IsPresetValid(int presetIndex) const {
+  const TkvPreset* preset = Preset(presetIndex);
+  if (!preset || preset->GetElementCount() == 0) return false;
+  for (int e = preset->GetFirstElementIndex(); e >= 0; e = preset->GetNextElementIndex(e)) {
+    const TkvSource* source = fScreen.SourceOf(*preset, e);
+    if (!source) return false;
+    const int value = source->GetValue();
+    switch (source->GetSType()) {
+      case stBlack:
+        break;
+      case stLive:
+        if (source->GetMatrixId() == -1) {
+          if (value < 1 || value > fScreen.MaxVideoInputs) return false;
+        } else {
+          const int matrix = source->GetMatrixId();
+          int fedInputs = 0;
+          for (int i = 0; fScreen.Inputs && i < fScreen.Inputs->Count(); ++i)
+            fedInputs += fScreen.Inputs->GetItem(i)->GetMatrixId() == matrix;
+          if (!fScreen.MatrixReady || !fScreen.MatrixReady(matrix)) return false;
+          QList<int> fromMatrix;  // the preset's different sources through this matrix
+          for (int f = preset->GetFirstElementIndex(); f >= 0; f = preset->GetNextElementIndex(f)) {
+            const TkvSource* other = fScreen.SourceOf(*preset, f);
+            if (other && other->GetMatrixId() == matrix && !fromMatrix.contains(preset->GetSourceNumber(f)))
+              fromMatrix.append(preset->GetSourceNumber(f));
+          }
+          if (fedInputs < fromMatrix.size()) return false;
+        }
+        break;
+      case stFrame:
+        if (!fScreen.FrameValid || !fScreen.FrameValid(value)) return false;
+        break;
+      case stLogo:
+        if (!fScreen.LogoValid || !fScreen.LogoValid(value)) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+QString TkvPresetChecks::GetPresetInfo(bool colored, int presetIndex) const {
+  const TkvPreset* preset = Preset(presetIndex);
+  if (!preset || preset->GetElementCount() == 0 || !fScreen.Elements) return QString();
+  const TkvDescriptionColors colors = KvDescriptionColors(colored);
+  const QString lineEnd = colored ? QStringLiteral("<BR>") : QStringLiteral("\r\n");
+  QString info;
+  for (int type = 0; type < KvEnumCount<TKorvaElementType>(); ++type) {
+    for (int e = GetPresetFirstElementOfType(presetIndex, TKorvaElementType(type)); e >= 0;
+         e = GetPresetNextElementOfType(presetIndex, TKorvaElementType(type), e)) {
+      info += fScreen.Elements->GetElementInfo(colored, e);
+      if (const TkvSource* source = fScreen.SourceOf(*preset, e))
+        info += colors.Highlight + QStringLiteral("[SRC:") + colors.Normal + QLatin1Char(' ') +
+                KvDescriptionName(source->GetName(), colored) + colors.Highlight + QLatin1Char(']') + colors.Normal;
+      else
+        info += colors.Highlight + QStringLiteral("[SRC:]") + colors.Normal;
+      info += lineEnd;
+    }
+  }
+  return info;
 }
 
 bool TkvPresetChecks::IsPip(int element) const {

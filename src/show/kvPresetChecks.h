@@ -23,6 +23,15 @@ class TkvPresetChecks {
   // In how many of the presets the element takes part.
   int CheckElementUsed(int element) const;
 
+  // Every element of a non-empty preset has a source the screen can show now: black;
+  // live on an input the devices have, or through a ready matrix feeding enough of the
+  // screen's inputs; a frame or logo the devices hold.
+  bool IsPresetValid(int preset) const;
+  // One line per element, by type (in type order) then index: the element's description
+  // and "[SRC:name]"; lines end with "\r\n", or "<BR>" when Colored. Empty for an
+  // invalid or empty preset.
+  QString GetPresetInfo(bool colored, int preset) const;
+
   // --- PIPs (first family) -------------------------------------------------------------
   // The preset's PIPs on the device at the placement; 0 for an invalid preset.
   int GetPresetPIPCountOnDevice(int preset, int placement) const;

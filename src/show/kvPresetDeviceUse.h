@@ -31,6 +31,12 @@ struct TkvScreenContent {
   // a device has for each kind of source (indexed by TkvSourceType).
   std::vector<QString> DeviceNames;
   std::array<int, KvEnumCount<TkvSourceType>()> MaxLayers{};
+  int MaxVideoInputs = 0;
+  // Whether the devices hold that frame or logo number; whether the show has that matrix
+  // router and its connection is ready. Missing answers mean no.
+  std::function<bool(int frame)> FrameValid;
+  std::function<bool(int logo)> LogoValid;
+  std::function<bool(int matrixId)> MatrixReady;
 
   QString DeviceNameAt(int placement) const {
     return placement >= 0 && placement < int(DeviceNames.size()) ? DeviceNames[placement] : QString();

@@ -97,6 +97,10 @@ TkvScreenContent TkvScreen::GetScreenContent() {
       content.DeviceNames[placement] = devices->GetDeviceName(i);
   }
   for (TkvSourceType kind : {stLive, stFrame, stLogo}) content.MaxLayers[kind] = devices->GetMaxLayers(kind);
+  content.MaxVideoInputs = devices->GetMaxVideoInputs();
+  content.FrameValid = [devices](int frame) { return devices->GetFrameValid(frame); };
+  content.LogoValid = [devices](int logo) { return devices->GetLogoValid(logo); };
+  content.MatrixReady = fOnMatrixReady;
   return content;
 }
 
@@ -105,6 +109,16 @@ void TkvScreen::UpdatePresetElementStatus(int preset) {
   if (!item) return;
   const TkvScreenContent content = GetScreenContent();
   TkvPresetChecks(content).UpdatePresetElementStatus(*item, preset);
+}
+
+bool TkvScreen::IsPresetValid(int preset) {
+  const TkvScreenContent content = GetScreenContent();
+  return TkvPresetChecks(content).IsPresetValid(preset);
+}
+
+QString TkvScreen::GetPresetInfo(bool colored, int preset) {
+  const TkvScreenContent content = GetScreenContent();
+  return TkvPresetChecks(content).GetPresetInfo(colored, preset);
 }
 
 void TkvScreen::UpdateAllPresetsElementStatus() {

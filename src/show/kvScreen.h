@@ -84,6 +84,14 @@ class TkvScreen : public TkvListItem {
   void AssignNextSourceToFirstFreeInput(int source);
   void AssignNextSourcesToInputs();
 
+  bool IsPresetValid(int preset);
+  QString GetPresetInfo(bool colored, int preset);
+  // The open show answers whether its matrix router of that identifier exists and is
+  // connected; until it does, matrix-fed sources cannot be shown.
+  void SetOnMatrixReady(std::function<bool(int matrixId)> handler) {
+    KvSetHandler(fOnMatrixReady, std::move(handler), Q_FUNC_INFO);
+  }
+
   // The screen's folder inside the show folder: "Screen" + number (0..5).
   static QString ScreenFolder(const QString& showFolder, int number);
   // Creates the folder when missing (one level), then writes "Devices.xml" and the five
@@ -127,6 +135,7 @@ class TkvScreen : public TkvListItem {
   qint32 fSoftedgeCovering = 0;
   TLogCommander* fLogCommander = nullptr;
   TStatusMessage fOnStatusMessage;
+  std::function<bool(int matrixId)> fOnMatrixReady;
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
   std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;

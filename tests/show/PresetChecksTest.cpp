@@ -176,3 +176,71 @@ TEST_F(LayerChecks, ElementStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+class PresetValidity : public ScreenContentFixture {
+ protected:
+  void SetUp() override {
+    ScreenContentFixture::SetUp();
+    fElements.Reset(astTern2);
+    fScreen.MaxVideoInputs = 4;
+    fScreen.FrameValid = [](int frame) { return frame == 1; };
+    fScreen.LogoValid = [](int logo) { return logo == 2; };
+    fScreen.MatrixReady = [this](int matrix) { return matrix == 1 && fMatrixReady; };
+    Source(0, stBlack, 0);
+    Source(1, stLive, 4);
+    Source(2, stLive, 5);
+    Source(3, stFrame, 1);
+    Source(4, stFrame, 2);
+    Source(5, stLogo, 2);
+    Source(6, stLive, 10, 1);
+    Source(7, stLive, 11, 1);
+    Source(8, stLive, 10, 2);
+    fInputs.GetItem(0)->SetMatrixId(1);
+  }
+  bool ValidWith(std::initializer_list<int> sources) {
+    fPresets.GetItem(0)->Clear(0);
+    int element = 0;
+    for (int source : sources) Use(element++, source);
+    return fChecks.IsPresetValid(0);
+  }
+
+  bool fMatrixReady = true;
+  TkvPresetChecks fChecks{fScreen};
+};
+
+TEST_F(PresetValidity, EverySourceMustBeShowableNow) {
+  EXPECT_FALSE(ValidWith({}));
+  EXPECT_TRUE(ValidWith({0, 1, 3, 5}));
+  EXPECT_FALSE(ValidWith({0, -1}));  // an element without source
+  EXPECT_FALSE(ValidWith({2}));      // input 5 of 4
+  EXPECT_FALSE(ValidWith({4}));      // frame 2 not on the devices
+  EXPECT_TRUE(ValidWith({6, 6}));    // one matrix source, one input fed by the matrix
+  EXPECT_FALSE(ValidWith({6, 7}));   // two sources through it, one input
+  EXPECT_FALSE(ValidWith({8}));      // no such matrix
+  fMatrixReady = false;
+  EXPECT_FALSE(ValidWith({6}));
+  EXPECT_FALSE(fChecks.IsPresetValid(90));
+}
+
+TEST_F(PresetValidity, InfoListsElementsByTypeWithTheirSources) {
+  fElements.Reset(astTern);
+  fSources.GetItem(1)->SetName(QStringLiteral("Cam <1>"));
+  Use(7, -1);  // a title without source
+  Use(0, 1);   // a background
+  const QString plain = fChecks.GetPresetInfo(false, 0);
+  const QStringList lines = plain.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].startsWith(fElements.GetElementInfo(false, 0)));
+  EXPECT_TRUE(lines[0].endsWith(QStringLiteral("[SRC: Cam <1>]")));
+  EXPECT_EQ(lines[1], fElements.GetElementInfo(false, 7) + QStringLiteral("[SRC:]"));
+  EXPECT_TRUE(lines[2].isEmpty());
+  const QString colored = fChecks.GetPresetInfo(true, 0);
+  EXPECT_TRUE(colored.contains(QStringLiteral("Cam &lt;1&gt;<FONT COLOR=\"#0080FF\">]<FONT COLOR=\"#000000\"><BR>")));
+  EXPECT_EQ(colored.count(QStringLiteral("<BR>")), 2);
+  EXPECT_TRUE(fChecks.GetPresetInfo(false, 1).isEmpty());
+  EXPECT_TRUE(fChecks.GetPresetInfo(false, -1).isEmpty());
+}
+
+}  // namespace
