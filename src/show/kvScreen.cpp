@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "kvPresetChecks.h"
+#include "kvPresetEditing.h"
 #include "kvSourceContext.h"
 #include "kvXml.h"
 
@@ -109,6 +110,20 @@ void TkvScreen::UpdatePresetElementStatus(int preset) {
   if (!item) return;
   const TkvScreenContent content = GetScreenContent();
   TkvPresetChecks(content).UpdatePresetElementStatus(*item, preset);
+}
+
+void TkvScreen::SetPresetElement(int preset, int element, bool inPreset) {
+  TkvPreset* item = fPresets.GetItem(preset);
+  if (!item) return;
+  const TkvScreenContent content = GetScreenContent();
+  KvSetPresetElement(*item, fElements, KvWallSize(content.Wall), element, inPreset, content.SourceOf(*item, element));
+}
+
+void TkvScreen::SetPresetElementSource(int preset, int element, int source, TkvSourceType sourceType) {
+  TkvPreset* item = fPresets.GetItem(preset);
+  if (!item) return;
+  const TkvScreenContent content = GetScreenContent();
+  KvSetPresetElementSource(*item, fElements, KvWallSize(content.Wall), element, source, sourceType);
 }
 
 bool TkvScreen::IsPresetValid(int preset) {

@@ -84,6 +84,10 @@ class TkvScreen : public TkvListItem {
   void AssignNextSourceToFirstFreeInput(int source);
   void AssignNextSourcesToInputs();
 
+  // Editing a preset keeps its depth lists (see kvPresetEditing.h); ignored for a preset
+  // out of range.
+  void SetPresetElement(int preset, int element, bool inPreset);
+  void SetPresetElementSource(int preset, int element, int source, TkvSourceType sourceType);
   bool IsPresetValid(int preset);
   QString GetPresetInfo(bool colored, int preset);
   // The open show answers whether its matrix router of that identifier exists and is
