@@ -305,3 +305,51 @@ void TkvPresetChecks::UpdatePresetElementStatus(TkvPreset& preset, int presetInd
     preset.ElementStatus[e] = status;
   }
 }
+
+QPoint TkvPresetChecks::GetPresetLayerAvailablePosition(int presetIndex, int element, int direction,
+                                                        int sourceIndex) const {
+  const TkvElement* layer = Element(element);
+  if (!layer) return {};
+  const QPoint unchanged(layer->GetHPos(), layer->GetVPos());
+  const TkvSource* source = fScreen.Sources ? fScreen.Sources->GetItem(sourceIndex) : nullptr;
+  const int step = fScreen.Wall.Step();
+  if (!Preset(presetIndex) || !source || step <= 0 || direction == 0) return unchanged;
+
+  // The copy carries the border in its position and size, and no border of its own.
+  TkvElement copy;
+  copy.Assign(*layer);
+  const std::optional<QSize> logoSize = source->GetSType() == stLogo && fScreen.DeviceLogoSize
+                                            ? fScreen.DeviceLogoSize(source->GetValue())
+                                            : std::nullopt;
+  const QPoint position = KvLayerPosition(*layer, source);
+  const QSize size = KvLayerSize(*layer, source, true, KvWallSize(fScreen.Wall), logoSize);
+  copy.SetBorderType(boNone);
+  copy.SetHSize(size.width());
+  copy.SetVSize(size.height());
+  const bool horizontal = fScreen.Wall.Direction == astHorizontal;
+  const int length = horizontal ? size.width() : size.height();
+
+  const TkvPresetDeviceUse use(fScreen, presetIndex);
+  const TkvSourceType kind = source->GetSType();
+  const bool keyed = kind == stLive && source->GetKeyingType() != sktNone;
+  const auto roomOn = [&](int placement) {
+    if (use.SourceTypeUsed(placement, kind) >= fScreen.MaxLayers[kind]) return false;
+    if (kind == stLive && use.SourceInputUsed(placement, sourceIndex) > 0) return false;
+    const int keyedThere = use.KeyedSourceUsed(placement);
+    return !(keyed && keyedThere >= 0 && keyedThere != sourceIndex);
+  };
+
+  const int sign = direction < 0 ? -1 : 1;
+  const int current = *KvLayerDeviceAt(fScreen.Wall, position);
+  for (int k = current + sign; k >= 0 && k < DeviceCount(); k += sign) {
+    const int start = sign < 0 ? (k + 1) * step - length : k * step + fScreen.Wall.Covering;
+    const QPoint candidate = horizontal ? QPoint(start, position.y()) : QPoint(position.x(), start);
+    copy.SetHPos(candidate.x());
+    copy.SetVPos(candidate.y());
+    bool free = true;
+    for (int placement = 0; free && placement < DeviceCount(); ++placement)
+      if (KvElementConcernsDevice(fScreen, placement, copy, source)) free = roomOn(placement);
+    if (free) return candidate;
+  }
+  return unchanged;
+}

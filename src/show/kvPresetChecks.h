@@ -58,6 +58,13 @@ class TkvPresetChecks {
   // The same with the preset's counts already made.
   TElementStatus CheckPresetErrorOnLayer(int preset, int element, const TkvPresetDeviceUse& use) const;
 
+  // Where the layer lands when the operator moves it one device further (Direction -1
+  // or +1) with that source (0..47): the bordered position at the first device in that
+  // direction with room for it (layers of the kind, input and keyed source). Moving
+  // back, its far edge meets the end of that device; moving on, it starts just after
+  // the device's overlap. The element's position when there is no such device.
+  QPoint GetPresetLayerAvailablePosition(int preset, int element, int direction, int source) const;
+
   // --- Element status ----------------------------------------------------------------
   // Recomputes the status of every element in the preset (nothing for an invalid one).
   void UpdatePresetElementStatus(TkvPreset& preset, int presetIndex) const;

@@ -131,6 +131,11 @@ bool TkvScreen::IsPresetValid(int preset) {
   return TkvPresetChecks(content).IsPresetValid(preset);
 }
 
+QPoint TkvScreen::GetPresetLayerAvailablePosition(int preset, int element, int direction, int source) {
+  const TkvScreenContent content = GetScreenContent();
+  return TkvPresetChecks(content).GetPresetLayerAvailablePosition(preset, element, direction, source);
+}
+
 QString TkvScreen::GetPresetInfo(bool colored, int preset) {
   const TkvScreenContent content = GetScreenContent();
   return TkvPresetChecks(content).GetPresetInfo(colored, preset);

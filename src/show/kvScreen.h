@@ -89,6 +89,7 @@ class TkvScreen : public TkvListItem {
   void SetPresetElement(int preset, int element, bool inPreset);
   void SetPresetElementSource(int preset, int element, int source, TkvSourceType sourceType);
   bool IsPresetValid(int preset);
+  QPoint GetPresetLayerAvailablePosition(int preset, int element, int direction, int source);
   QString GetPresetInfo(bool colored, int preset);
   // The open show answers whether its matrix router of that identifier exists and is
   // connected; until it does, matrix-fed sources cannot be shown.

@@ -244,3 +244,62 @@ TEST_F(PresetValidity, InfoListsElementsByTypeWithTheirSources) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three HD devices with one live layer each; layer 0 (source 0) holds the middle one.
+class LayerMove : public ScreenContentFixture {
+ protected:
+  void SetUp() override {
+    ScreenContentFixture::SetUp();
+    fScreen.ScreenType = astTern2;
+    fScreen.Wall.DeviceCount = 3;
+    fScreen.Wall.DeviceSize = {1920, 1080};
+    fScreen.MaxLayers = {0, 1, 1, 1};
+    fElements.Reset(astTern2);
+    Source(0, stLive, 1);
+    Source(1, stLive, 2);
+    TkvElement& middle = Use(0, 0);
+    middle.SetHPos(2000);
+    middle.SetHSize(100);
+    middle.SetVSize(100);
+    fMoving = fElements.GetItem(1);
+    fMoving->SetVPos(40);
+    fMoving->SetHSize(200);
+    fMoving->SetVSize(100);
+  }
+  QPoint Move(int hPos, int direction) {
+    fMoving->SetHPos(hPos);
+    return fChecks.GetPresetLayerAvailablePosition(0, 1, direction, 1);
+  }
+
+  TkvElement* fMoving = nullptr;
+  TkvPresetChecks fChecks{fScreen};
+};
+
+TEST_F(LayerMove, JumpsOverAFullDevice) {
+  EXPECT_EQ(Move(100, +1), QPoint(3840, 40));
+  EXPECT_EQ(Move(4000, -1), QPoint(1720, 40));  // its far edge at the end of the first device
+  EXPECT_EQ(Move(4000, +1), QPoint(4000, 40));  // no device beyond the last
+  EXPECT_EQ(Move(-50, +1), QPoint(0, 40));      // from before the wall onto the first device
+}
+
+TEST_F(LayerMove, BorderAndOverlapShiftTheLanding) {
+  fScreen.Wall.Covering = 100;  // steps of 1820
+  fMoving->SetBorderType(boEdge);
+  fMoving->SetBorderSizeH(10);
+  fMoving->SetBorderSizeV(10);
+  // Bordered, the layer is 220 long; the third device starts at 3640, its overlap ends at 3740.
+  EXPECT_EQ(Move(100, +1), QPoint(3740, 30));
+  EXPECT_EQ(Move(3800, -1), QPoint(1600, 30));
+}
+
+TEST_F(LayerMove, StaysWithoutAStepOrASource) {
+  fScreen.Wall.Covering = 1920;
+  EXPECT_EQ(Move(100, +1), QPoint(100, 40));
+  fScreen.Wall.Covering = 0;
+  EXPECT_EQ(fChecks.GetPresetLayerAvailablePosition(0, 1, +1, 48), QPoint(100, 40));
+  EXPECT_EQ(fChecks.GetPresetLayerAvailablePosition(90, 1, +1, 1), QPoint(100, 40));
+}
+
+}  // namespace
