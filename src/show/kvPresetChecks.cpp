@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -352,4 +353,155 @@ QPoint TkvPresetChecks::GetPresetLayerAvailablePosition(int presetIndex, int ele
     if (free) return candidate;
   }
   return unchanged;
+}
+
+namespace {
+
+const TkvSource* FirstSourceOfType(const TkvPresetChecks& checks, const TkvScreenContent& screen, int presetIndex,
+                                   TKorvaElementType type) {
+  const TkvPreset* preset = screen.Preset(presetIndex);
+  const int element = checks.GetPresetFirstElementOfType(presetIndex, type);
+  return preset && element >= 0 ? screen.SourceOf(*preset, element) : nullptr;
+}
+
+bool IsCut(TTransitionType transition) { return transition == trCut || transition == trCleanCut; }
+
+}  // namespace
+
+bool TkvPresetChecks::CheckPresetSameBackgroundSource(int presetA, int presetB) const {
+  const TkvSource* a = FirstSourceOfType(*this, fScreen, presetA, aetBackground);
+  return a && a == FirstSourceOfType(*this, fScreen, presetB, aetBackground);
+}
+
+bool TkvPresetChecks::CheckPresetSameTitleSource(int presetA, int presetB) const {
+  const TkvSource* a = FirstSourceOfType(*this, fScreen, presetA, aetTitle);
+  return a && a == FirstSourceOfType(*this, fScreen, presetB, aetTitle);
+}
+
+bool TkvPresetChecks::CheckPresetTitleFrame(int preset) const {
+  const TkvSource* title = FirstSourceOfType(*this, fScreen, preset, aetTitle);
+  return title && title->GetSType() == stFrame;
+}
+
+bool TkvPresetChecks::GetPresetElementTypeChangedCount(int firstPreset, int secondPreset, TKorvaElementType type,
+                                                       int& onlySecond, int& onlyFirst, int& changed) const {
+  const TkvPreset* first = Preset(firstPreset);
+  const TkvPreset* second = Preset(secondPreset);
+  if (!first || !second || GetPresetElementTypeCount(firstPreset, aetBackground) == 0 ||
+      GetPresetElementTypeCount(secondPreset, aetBackground) == 0)
+    return false;
+  onlySecond = onlyFirst = changed = 0;
+  for (int e = 0; e < TkvPreset::kElementCount; ++e) {
+    const TkvElement* element = Element(e);
+    if (!element || element->GetElementType() != type) continue;
+    const bool inFirst = first->GetElementInPreset(e);
+    const bool inSecond = second->GetElementInPreset(e);
+    if (inFirst && !inSecond) ++onlyFirst;
+    if (inSecond && !inFirst) ++onlySecond;
+    if (inFirst && inSecond && first->GetSourceNumber(e) != second->GetSourceNumber(e)) ++changed;
+  }
+  return true;
+}
+
+namespace {
+
+int MaxDuration(const TkvScreenContent& screen, int presetIndex, bool in) {
+  const TkvPreset* preset = screen.Preset(presetIndex);
+  if (!preset || !screen.Elements) return 0;
+  int longest = 0;
+  for (int e = preset->GetFirstElementIndex(); e >= 0; e = preset->GetNextElementIndex(e)) {
+    const TkvElement* element = screen.Elements->GetItem(e);
+    if (!element || preset->GetSourceNumber(e) < 0) continue;
+    const TTransitionType transition = in ? element->GetTransitionIn() : element->GetTransitionOut();
+    if (IsCut(transition)) continue;
+    longest = std::max(longest, in ? element->GetTransitionDurationIn() : element->GetTransitionDurationOut());
+  }
+  return longest;
+}
+
+}  // namespace
+
+int TkvPresetChecks::GetPresetTransitionInMaxDuration(int preset) const { return MaxDuration(fScreen, preset, true); }
+
+int TkvPresetChecks::GetPresetTransitionOutMaxDuration(int preset) const { return MaxDuration(fScreen, preset, false); }
+
+void TkvPresetChecks::GetPresetPIPOnDevice(int presetIndex, int placement, int& p1, int& p2) const {
+  p1 = p2 = -1;
+  const TkvPreset* preset = Preset(presetIndex);
+  if (!preset) return;
+  for (int e = GetPresetFirstElementOfType(presetIndex, aetPip); e >= 0 && p2 < 0;
+       e = GetPresetNextElementOfType(presetIndex, aetPip, e)) {
+    if (!PipOnDevice(e, placement)) continue;
+    (p1 < 0 ? p1 : p2) = e;
+  }
+  if (p2 >= 0 && preset->GetLiveElementDepth().CompareItemIndex(p1, p2) < 0) std::swap(p1, p2);
+}
+
+bool TkvPresetChecks::CheckLayerOnSameDevices(int elementA, int sourceA, int sourceB, int elementB) const {
+  const TkvElement* a = Element(elementA);
+  const TkvElement* b = Element(elementB);
+  const TkvSource* sa = fScreen.Sources ? fScreen.Sources->GetItem(sourceA) : nullptr;
+  const TkvSource* sb = fScreen.Sources ? fScreen.Sources->GetItem(sourceB) : nullptr;
+  if (!a || !b || !sa || !sb) return true;
+  for (int placement = 0; placement < DeviceCount(); ++placement)
+    if (KvElementConcernsDevice(fScreen, placement, *a, sa) != KvElementConcernsDevice(fScreen, placement, *b, sb))
+      return false;
+  return true;
+}
+
+bool TkvPresetChecks::CheckLayerOnAllDevices(int element, int sourceIndex) const {
+  const TkvElement* layer = Element(element);
+  const TkvSource* source = fScreen.Sources ? fScreen.Sources->GetItem(sourceIndex) : nullptr;
+  if (!layer) return false;
+  for (int placement = 0; placement < DeviceCount(); ++placement)
+    if (!KvElementConcernsDevice(fScreen, placement, *layer, source)) return false;
+  return true;
+}
+
+bool TkvPresetChecks::CheckPresetLayerBackground(int presetIndex, int element) const {
+  const TkvPreset* preset = Preset(presetIndex);
+  const TkvElement* layer = Element(element);
+  if (!preset || !layer) return false;
+  const QSize wall = KvWallSize(fScreen.Wall);
+  const TIntegerList& depth = preset->GetLiveElementDepth();
+  return layer->GetHSize() >= wall.width() && layer->GetVSize() >= wall.height() && depth.Count() > 0 &&
+         depth.GetItem(depth.Count() - 1) == element;
+}
+
+int TkvPresetChecks::CheckPresetLayersDifferences(int elementA, int elementB, int mode) const {
+  const TkvElement* a = Element(elementA);
+  const TkvElement* b = Element(elementB);
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  if (!a || !b) return kLargest;
+  const int position = a->GetHPos() != b->GetHPos() || a->GetVPos() != b->GetVPos();
+  const int size = a->GetHSize() != b->GetHSize() || a->GetVSize() != b->GetVSize();
+  const int mask = a->GetMaskHPos() != b->GetMaskHPos() || a->GetMaskVPos() != b->GetMaskVPos() ||
+                   a->GetMaskHSize() != b->GetMaskHSize() || a->GetMaskVSize() != b->GetMaskVSize();
+  const int border = a->GetBorderType() != b->GetBorderType() || a->GetBorderSizeH() != b->GetBorderSizeH() ||
+                     a->GetBorderSizeV() != b->GetBorderSizeV() || a->GetBorderAlpha() != b->GetBorderAlpha() ||
+                     a->GetBorderColor() != b->GetBorderColor() || a->GetBorderPosition() != b->GetBorderPosition();
+  const int transparency = a->GetTransparency() != b->GetTransparency();
+  switch (mode) {
+    case 1:
+      return position + size + mask + border + transparency;
+    case 2:
+      return transparency;
+    case 3:
+      return position + transparency;
+    default:
+      return kLargest;
+  }
+}
+
+bool TkvPresetChecks::CheckPresetLayersSequenced(int elementA, int elementB, int mode) const {
+  if (!Element(elementA) || !Element(elementB)) return true;
+  switch (mode) {
+    case 1:
+      return CheckPresetLayersDifferences(elementA, elementB, 1) > 1;
+    case 2:
+    case 3:
+      return false;
+    default:
+      return true;
+  }
 }

@@ -32,6 +32,21 @@ class TkvPresetChecks {
   // invalid or empty preset.
   QString GetPresetInfo(bool colored, int preset) const;
 
+  // The first background's (title's) source of both presets exists and is the same.
+  bool CheckPresetSameBackgroundSource(int presetA, int presetB) const;
+  bool CheckPresetSameTitleSource(int presetA, int presetB) const;
+  // The first title's source is a frame.
+  bool CheckPresetTitleFrame(int preset) const;
+  // False, outputs untouched, for an invalid preset or one without a background.
+  // Otherwise the elements of that type only in the first, only in the second, and in
+  // both with different sources (no source counting as one of its own).
+  bool GetPresetElementTypeChangedCount(int firstPreset, int secondPreset, TKorvaElementType type, int& onlySecond,
+                                        int& onlyFirst, int& changed) const;
+  // The longest in (out) transition, in tenths of a second, of the elements with a
+  // source and a transition other than a cut; 0 when none.
+  int GetPresetTransitionInMaxDuration(int preset) const;
+  int GetPresetTransitionOutMaxDuration(int preset) const;
+
   // --- PIPs (first family) -------------------------------------------------------------
   // The preset's PIPs on the device at the placement; 0 for an invalid preset.
   int GetPresetPIPCountOnDevice(int preset, int placement) const;
@@ -51,7 +66,24 @@ class TkvPresetChecks {
   // (over a background that is not a frame): moving it would break the other preset.
   bool CheckPresetErrorOnPIPPosition(int preset, int element) const;
 
+  // The first two PIPs of the preset on the device, -1 where none; when there are two,
+  // P2 is the one the live depth list names first.
+  void GetPresetPIPOnDevice(int preset, int placement, int& p1, int& p2) const;
+
   // --- Layers (third family) ---------------------------------------------------------
+  // On every device both layers show or neither does (also true when an index is out of
+  // range or a source is missing); sources are source indexes.
+  bool CheckLayerOnSameDevices(int elementA, int sourceA, int sourceB, int elementB) const;
+  bool CheckLayerOnAllDevices(int element, int source) const;
+  // The element fills the wall and is the bottom of the preset's live depth list.
+  bool CheckPresetLayerBackground(int preset, int element) const;
+  // Of position, size, mask, border and transparency: mode 1 how many differ, mode 2
+  // whether transparency does, mode 3 position plus transparency; otherwise, or for a
+  // missing element, the largest integer.
+  int CheckPresetLayersDifferences(int elementA, int elementB, int mode) const;
+  // Whether the change must be made in steps: mode 1 when more than one property
+  // differs; modes 2 and 3 never; other modes and missing elements always.
+  bool CheckPresetLayersSequenced(int elementA, int elementB, int mode) const;
   // esUsed, or esError with the first device's problem: the same input twice, two keyed
   // sources, or more elements of a kind than the device has layers for.
   TElementStatus CheckPresetErrorOnLayer(int preset, int element) const;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
+
 #include "ScreenContentFixture.h"
 #include "kvPresetChecks.h"
 
@@ -300,6 +303,118 @@ TEST_F(LayerMove, StaysWithoutAStepOrASource) {
   fScreen.Wall.Covering = 0;
   EXPECT_EQ(fChecks.GetPresetLayerAvailablePosition(0, 1, +1, 48), QPoint(100, 40));
   EXPECT_EQ(fChecks.GetPresetLayerAvailablePosition(90, 1, +1, 1), QPoint(100, 40));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PipChecks, TwoPresetsComparedByElementType) {
+  Source(3, stLive, 3);
+  Use(0, 0);
+  Use(7, 1);
+  Pip(13, 0);
+  fPresets.GetItem(0)->SetSourceNumber(13, 1);
+  Use(0, 0, 1);
+  Pip(13, 0, 1);
+  fPresets.GetItem(1)->SetSourceNumber(13, 3);
+  Pip(14, 255, 1);
+  int onlySecond = -1, onlyFirst = -1, changed = -1;
+  ASSERT_TRUE(fChecks.GetPresetElementTypeChangedCount(0, 1, aetPip, onlySecond, onlyFirst, changed));
+  EXPECT_EQ(std::tuple(onlySecond, onlyFirst, changed), std::tuple(1, 0, 1));
+  ASSERT_TRUE(fChecks.GetPresetElementTypeChangedCount(0, 1, aetTitle, onlySecond, onlyFirst, changed));
+  EXPECT_EQ(std::tuple(onlySecond, onlyFirst, changed), std::tuple(0, 1, 0));
+  EXPECT_TRUE(fChecks.CheckPresetSameBackgroundSource(0, 1));
+  EXPECT_FALSE(fChecks.CheckPresetSameTitleSource(0, 1));
+
+  // Without a background in one of them: false, the outputs untouched.
+  onlySecond = onlyFirst = changed = -1;
+  EXPECT_FALSE(fChecks.GetPresetElementTypeChangedCount(0, 2, aetPip, onlySecond, onlyFirst, changed));
+  EXPECT_EQ(std::tuple(onlySecond, onlyFirst, changed), std::tuple(-1, -1, -1));
+}
+
+TEST_F(PipChecks, LongestTransitionsSkipCutsAndElementsWithoutSource) {
+  Use(0, 0);
+  fElements.GetItem(0)->SetTransitionIn(trFading);
+  fElements.GetItem(0)->SetTransitionDurationIn(20);
+  Use(7, -1);
+  fElements.GetItem(7)->SetTransitionIn(trFading);
+  fElements.GetItem(7)->SetTransitionDurationIn(90);
+  Pip(13, 0);
+  fElements.GetItem(13)->SetTransitionIn(trCleanCut);
+  fElements.GetItem(13)->SetTransitionDurationIn(70);
+  fElements.GetItem(13)->SetTransitionOut(trSlideLeftToRight);
+  fElements.GetItem(13)->SetTransitionDurationOut(35);
+  EXPECT_EQ(fChecks.GetPresetTransitionInMaxDuration(0), 20);
+  EXPECT_EQ(fChecks.GetPresetTransitionOutMaxDuration(0), 35);
+  EXPECT_EQ(fChecks.GetPresetTransitionInMaxDuration(1), 0);
+}
+
+TEST_F(PipChecks, TwoPipsOnADeviceInDepthOrder) {
+  Source(2, stFrame, 1);
+  Use(0, 2);
+  Pip(13, 0);
+  Pip(14, 10);
+  int p1 = 0, p2 = 0;
+  fChecks.GetPresetPIPOnDevice(0, 0, p1, p2);
+  EXPECT_EQ(std::pair(p1, p2), std::pair(13, 14));
+  fPresets.GetItem(0)->GetLiveElementDepth().Add(14);
+  fPresets.GetItem(0)->GetLiveElementDepth().Add(13);
+  fChecks.GetPresetPIPOnDevice(0, 0, p1, p2);
+  EXPECT_EQ(std::pair(p1, p2), std::pair(13, 14));  // 14 is listed first: P2
+  fPresets.GetItem(0)->GetLiveElementDepth().SwapIndex(0, 1);
+  fChecks.GetPresetPIPOnDevice(0, 0, p1, p2);
+  EXPECT_EQ(std::pair(p1, p2), std::pair(14, 13));
+  fChecks.GetPresetPIPOnDevice(0, 1, p1, p2);
+  EXPECT_EQ(std::pair(p1, p2), std::pair(-1, -1));
+}
+
+TEST_F(LayerChecks, DifferencesBetweenTwoLayers) {
+  constexpr int kLargest = std::numeric_limits<int>::max();
+  EXPECT_EQ(fChecks.CheckPresetLayersDifferences(0, 1, 1), 0);
+  EXPECT_FALSE(fChecks.CheckPresetLayersSequenced(0, 1, 1));
+  fElements.GetItem(1)->SetTransparency(50);
+  fElements.GetItem(1)->SetHPos(10);
+  fElements.GetItem(1)->SetMaskVSize(3);
+  EXPECT_EQ(fChecks.CheckPresetLayersDifferences(0, 1, 1), 3);
+  EXPECT_EQ(fChecks.CheckPresetLayersDifferences(0, 1, 2), 1);
+  EXPECT_EQ(fChecks.CheckPresetLayersDifferences(0, 1, 3), 2);
+  EXPECT_EQ(fChecks.CheckPresetLayersDifferences(0, 1, 4), kLargest);
+  EXPECT_EQ(fChecks.CheckPresetLayersDifferences(0, 52, 1), kLargest);
+  EXPECT_TRUE(fChecks.CheckPresetLayersSequenced(0, 1, 1));
+  EXPECT_FALSE(fChecks.CheckPresetLayersSequenced(0, 1, 3));
+  EXPECT_TRUE(fChecks.CheckPresetLayersSequenced(0, 1, 0));
+  EXPECT_TRUE(fChecks.CheckPresetLayersSequenced(-1, 1, 2));
+}
+
+TEST_F(LayerChecks, SameDevicesAllDevicesAndTheBottomLayer) {
+  Source(0, stLive, 1);
+  Source(1, stFrame, 1);
+  Layer(0, 0);
+  Layer(1, 0);
+  EXPECT_TRUE(fChecks.CheckLayerOnSameDevices(0, 0, 0, 1));
+  EXPECT_FALSE(fChecks.CheckLayerOnSameDevices(0, 0, 1, 1));  // as a frame, 1 fills the wall
+  EXPECT_TRUE(fChecks.CheckLayerOnSameDevices(0, 0, -1, 1));
+  EXPECT_TRUE(fChecks.CheckLayerOnAllDevices(1, 1));
+  EXPECT_FALSE(fChecks.CheckLayerOnAllDevices(0, 0));
+  // Third family: elements 0..51 are layers; preset 0 is empty in the live list.
+  TkvElement& full = *fElements.GetItem(2);
+  full.SetHSize(3840);
+  full.SetVSize(1080);
+  fPresets.GetItem(0)->GetLiveElementDepth().Add(0);
+  fPresets.GetItem(0)->GetLiveElementDepth().Add(2);
+  EXPECT_TRUE(fChecks.CheckPresetLayerBackground(0, 2));
+  fPresets.GetItem(0)->GetLiveElementDepth().SwapIndex(0, 1);
+  EXPECT_FALSE(fChecks.CheckPresetLayerBackground(0, 2));
+}
+
+TEST_F(LayerChecks, ThirdFamilyPresetsHaveNoBackgroundToCompare) {
+  Source(0, stLive, 1);
+  Layer(0, 0);
+  Layer(0, 0, 1);
+  int onlySecond = 7, onlyFirst = 7, changed = 7;
+  EXPECT_FALSE(fChecks.GetPresetElementTypeChangedCount(0, 1, aetLayer, onlySecond, onlyFirst, changed));
+  EXPECT_EQ(std::tuple(onlySecond, onlyFirst, changed), std::tuple(7, 7, 7));
 }
 
 }  // namespace
