@@ -147,6 +147,42 @@ void TkvScreen::UpdateAllPresetsElementStatus() {
   for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p);
 }
 
+namespace {
+
+// Raises a nesting count for its lifetime, so every way out lowers it again.
+class TkvNestingGuard {
+ public:
+  explicit TkvNestingGuard(int* counter) : fCounter(counter) {
+    if (fCounter) ++*fCounter;
+  }
+  ~TkvNestingGuard() {
+    if (fCounter) --*fCounter;
+  }
+  TkvNestingGuard(const TkvNestingGuard&) = delete;
+  TkvNestingGuard& operator=(const TkvNestingGuard&) = delete;
+
+ private:
+  int* fCounter;
+};
+
+}  // namespace
+
+void TkvScreen::InitDevices() {
+  const TkvNestingGuard guard(fDisableProcessingTimer);
+  TkvScreenSettings settings;
+  settings.ScreenType = fScreenType;
+  settings.ScreenMode = fScreenMode;
+  settings.SoftedgeType = fSoftedgeType;
+  settings.SoftedgeCovering = fSoftedgeCovering;
+  settings.Outputs = &fOutputs;
+  settings.Inputs = &fInputs;
+  settings.Tallys = &fTallys;
+  KvInitDevices(*GetIMultiDriver(), settings, fWait);
+  fScreenInitialized = true;
+}
+
+void TkvScreen::WaitDevices() { KvWaitDevices(*GetIMultiDriver(), fWait); }
+
 void TkvScreen::ResetWallElementsAndPresets() {
   fScreenInitialized = false;
   fSoftedgeType = astHorizontal;

@@ -19,6 +19,7 @@
 #include "kvOutput.h"
 #include "kvPreset.h"
 #include "kvPresetDeviceUse.h"
+#include "kvScreenInit.h"
 #include "kvTally.h"
 #include "kvTypes.h"
 
@@ -108,6 +109,16 @@ class TkvScreen : public TkvListItem {
   // when the device file and the five list files all loaded.
   bool LoadScreen(const QString& showFolder, int number);
 
+  // The waits of the device sequences; processing events by default.
+  void SetWaitFunction(TkvWaitFunction wait) { fWait = std::move(wait); }
+  // The live page's DisableProcessingTimer nesting count, raised while InitDevices runs
+  // so that console keys are ignored meanwhile (not owned; none: nothing to raise).
+  void SetDisableProcessingTimer(int* counter) { fDisableProcessingTimer = counter; }
+  // Sends the screen's settings to all its devices; the screen is then initialised.
+  void InitDevices();
+  // Until no device is waiting, 10 000 ms at most.
+  void WaitDevices();
+
   // The live page's status bar: a text and its level.
   using TStatusMessage = std::function<void(const QString& text, int level)>;
   void SetOnStatusMessage(TStatusMessage handler) { KvSetHandler(fOnStatusMessage, std::move(handler), Q_FUNC_INFO); }
@@ -140,6 +151,8 @@ class TkvScreen : public TkvListItem {
   qint32 fSoftedgeCovering = 0;
   TLogCommander* fLogCommander = nullptr;
   TStatusMessage fOnStatusMessage;
+  TkvWaitFunction fWait = KvProcessingWait();
+  int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;

@@ -191,3 +191,23 @@ TEST(ScreenDevices, LostDeviceOnAnInitialisedScreenIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenDevices, InitialisingRaisesTheGuardWhileItWaits) {
+  TkvScreen screen;
+  int guard = 0;
+  std::vector<int> guardDuringWaits;
+  screen.SetDisableProcessingTimer(&guard);
+  screen.SetWaitFunction([&](const std::function<bool()>& done, int) {
+    guardDuringWaits.push_back(guard);
+    return done();
+  });
+  screen.InitDevices();
+  EXPECT_FALSE(guardDuringWaits.empty());
+  for (int during : guardDuringWaits) EXPECT_EQ(during, 1);
+  EXPECT_EQ(guard, 0);
+  EXPECT_TRUE(screen.fScreenInitialized);
+}
+
+}  // namespace
