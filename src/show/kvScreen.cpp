@@ -126,6 +126,23 @@ void TkvScreen::SetPresetElementSource(int preset, int element, int source, TkvS
   KvSetPresetElementSource(*item, fElements, KvWallSize(content.Wall), element, source, sourceType);
 }
 
+int TkvScreen::GetNbInputsToMatrix(int matrixId) const {
+  int count = 0;
+  for (int i = 0; i < fInputs.Count(); ++i) count += fInputs.GetItem(i)->GetMatrixId() == matrixId;
+  return count;
+}
+
+int TkvScreen::CheckElementUsed(int element) const {
+  int count = 0;
+  for (int p = 0; p < fPresets.Count(); ++p) count += fPresets.GetItem(p)->GetElementInPreset(element);
+  return count;
+}
+
+bool TkvScreen::IsElementLive(int element) const {
+  const TkvPreset* actual = fPresets.GetItem(fActualPresetIndex);
+  return actual && actual->GetElementInPreset(element);
+}
+
 bool TkvScreen::IsPresetValid(int preset) {
   const TkvScreenContent content = GetScreenContent();
   return TkvPresetChecks(content).IsPresetValid(preset);
@@ -288,4 +305,62 @@ bool TkvScreenList::SaveScreens(const QString& showFolder) {
   bool saved = SaveToFile(QDir(showFolder).filePath(kScreensFileName));
   for (int i = 0; i < Count(); ++i) saved = GetItem(i)->SaveScreen(showFolder, i) && saved;
   return saved;
+}
+
+bool TkvScreenList::CheckAllInitialized() const {
+  for (int i = 0; i < Count(); ++i) {
+    TkvScreen* screen = GetItem(i);
+    if (screen->GetIMultiDriver()->GetNbDevices() > 0 && !screen->fScreenInitialized) return false;
+  }
+  return true;
+}
+
+bool TkvScreenList::CheckMatrixOutputUsed(int matrixId, int output) const {
+  for (int i = 0; i < Count(); ++i) {
+    const TkvInputList& inputs = GetItem(i)->GetInputs();
+    for (int k = 0; k < inputs.Count(); ++k)
+      if (inputs.GetItem(k)->GetMatrixId() == matrixId && inputs.GetItem(k)->GetMatrixOuput() == output) return true;
+  }
+  return false;
+}
+
+bool TkvScreenList::SameOnSelected(const std::function<int(TkvScreen&)>& value) const {
+  const TkvScreen* first = GetFirstItemSelected();
+  if (!first) return true;
+  const int expected = value(*GetItem(GetFirstItemIndexSelected()));
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->GetSelected() && value(*GetItem(i)) != expected) return false;
+  return true;
+}
+
+bool TkvScreenList::CheckSamePreviousPresetIndexOnSelected() const {
+  return SameOnSelected([](TkvScreen& screen) { return screen.fPreviousPresetIndex; });
+}
+
+bool TkvScreenList::CheckSameActualPresetIndexOnSelected() const {
+  return SameOnSelected([](TkvScreen& screen) { return screen.fActualPresetIndex; });
+}
+
+bool TkvScreenList::CheckSamePresetIndexOnSelected() const {
+  return SameOnSelected([](TkvScreen& screen) { return screen.GetPresets().GetItemIndex(); });
+}
+
+bool TkvScreenList::CheckPresetValidOnSelected(int preset) const {
+  if (preset < 0 || preset >= TkvPresetList::kPresetCount) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (GetItem(i)->GetSelected() && GetItem(i)->IsPresetValid(preset)) return true;
+  return false;
+}
+
+void TkvScreenList::SetSamePresetOffsetAndIndexOnSelected() {
+  const TkvScreen* current = GetCurrent();
+  if (!current) return;
+  const int offset = current->fCurrentPresetOffset;
+  const int index = GetItem(GetItemIndex())->GetPresets().GetItemIndex();
+  for (int i = 0; i < Count(); ++i) {
+    TkvScreen* screen = GetItem(i);
+    if (!screen->GetSelected()) continue;
+    screen->fCurrentPresetOffset = offset;
+    screen->GetPresets().SetItemIndex(index);
+  }
 }

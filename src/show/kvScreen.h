@@ -89,6 +89,11 @@ class TkvScreen : public TkvListItem {
   // out of range.
   void SetPresetElement(int preset, int element, bool inPreset);
   void SetPresetElementSource(int preset, int element, int source, TkvSourceType sourceType);
+  // How many of the screen's inputs that matrix router feeds.
+  int GetNbInputsToMatrix(int matrixId) const;
+  // In how many presets the element takes part; whether it is in the preset on program.
+  int CheckElementUsed(int element) const;
+  bool IsElementLive(int element) const;
   bool IsPresetValid(int preset);
   QPoint GetPresetLayerAvailablePosition(int preset, int element, int direction, int source);
   QString GetPresetInfo(bool colored, int preset);
@@ -176,6 +181,19 @@ class TkvScreenList : public TkvListOf<TkvScreen> {
   // while it loads); no screen is current afterwards. The list always holds six screens.
   // True only when every file loaded.
   bool LoadScreens(const QString& showFolder);
+  // Every screen that has a device is initialised.
+  bool CheckAllInitialized() const;
+  // An input of any screen is fed by that output of that matrix router.
+  bool CheckMatrixOutputUsed(int matrixId, int output) const;
+  // True when no screen is selected or the selected screens agree with the first one on
+  // the preset before the last take, the preset on program, or the current preset.
+  bool CheckSamePreviousPresetIndexOnSelected() const;
+  bool CheckSameActualPresetIndexOnSelected() const;
+  bool CheckSamePresetIndexOnSelected() const;
+  // Some selected screen can show preset 0..89; false when none is selected.
+  bool CheckPresetValidOnSelected(int preset) const;
+  // The current screen's preset scroll offset and current preset, to every selected screen.
+  void SetSamePresetOffsetAndIndexOnSelected();
   // Writes "Screens.xml", then each screen's folder. True when everything was written.
   bool SaveScreens(const QString& showFolder);
 
@@ -185,5 +203,7 @@ class TkvScreenList : public TkvListOf<TkvScreen> {
   std::unique_ptr<TkvListItem> CreateDefaultItem(int index) const override;
 
  private:
+  bool SameOnSelected(const std::function<int(TkvScreen&)>& value) const;
+
   TLogCommander* fLogCommander = nullptr;
 };

@@ -211,3 +211,59 @@ TEST(ScreenDevices, InitialisingRaisesTheGuardWhileItWaits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScreenListChecks, SelectedScreensAgreeOrNot) {
+  TkvScreenList screens;
+  EXPECT_TRUE(screens.CheckSameActualPresetIndexOnSelected());  // none selected
+  EXPECT_FALSE(screens.CheckPresetValidOnSelected(0));
+  screens.GetItem(1)->SetSelected(true);
+  screens.GetItem(4)->SetSelected(true);
+  screens.GetItem(1)->fActualPresetIndex = 3;
+  screens.GetItem(4)->fActualPresetIndex = 3;
+  screens.GetItem(0)->fActualPresetIndex = 8;  // not selected
+  screens.GetItem(4)->fPreviousPresetIndex = 2;
+  EXPECT_TRUE(screens.CheckSameActualPresetIndexOnSelected());
+  EXPECT_FALSE(screens.CheckSamePreviousPresetIndexOnSelected());
+
+  screens.SetItemIndex(2);
+  screens.GetItem(2)->fCurrentPresetOffset = 10;
+  screens.GetItem(2)->GetPresets().SetItemIndex(12);
+  screens.GetItem(4)->GetPresets().SetItemIndex(1);
+  EXPECT_FALSE(screens.CheckSamePresetIndexOnSelected());
+  screens.SetSamePresetOffsetAndIndexOnSelected();
+  EXPECT_EQ(screens.GetItem(4)->GetPresets().GetItemIndex(), 12);
+  EXPECT_EQ(screens.GetItem(1)->fCurrentPresetOffset, 10);
+  EXPECT_EQ(screens.GetItem(0)->GetPresets().GetItemIndex(), -1);
+  EXPECT_TRUE(screens.CheckSamePresetIndexOnSelected());
+}
+
+TEST(ScreenListChecks, MatrixOutputsAndInitialisation) {
+  TkvScreenList screens;
+  screens.GetItem(5)->GetInputs().GetItem(7)->SetMatrixId(2);
+  screens.GetItem(5)->GetInputs().GetItem(7)->SetMatrixOuput(4);
+  EXPECT_TRUE(screens.CheckMatrixOutputUsed(2, 4));
+  EXPECT_FALSE(screens.CheckMatrixOutputUsed(2, 3));
+  EXPECT_FALSE(screens.CheckMatrixOutputUsed(1, 4));
+  EXPECT_EQ(screens.GetItem(5)->GetNbInputsToMatrix(2), 1);
+
+  EXPECT_TRUE(screens.CheckAllInitialized());  // no screen has a device
+  screens.GetItem(3)->GetTern2MultiDriver()->AddDevice();
+  EXPECT_FALSE(screens.CheckAllInitialized());
+  screens.GetItem(3)->fScreenInitialized = true;
+  EXPECT_TRUE(screens.CheckAllInitialized());
+}
+
+TEST(ScreenListChecks, ElementUseAndLiveElements) {
+  TkvScreen screen;
+  screen.GetPresets().GetItem(2)->SetElementInPreset(5, true);
+  screen.GetPresets().GetItem(7)->SetElementInPreset(5, true);
+  EXPECT_EQ(screen.CheckElementUsed(5), 2);
+  EXPECT_FALSE(screen.IsElementLive(5));
+  screen.fActualPresetIndex = 7;
+  EXPECT_TRUE(screen.IsElementLive(5));
+  EXPECT_FALSE(screen.IsElementLive(6));
+}
+
+}  // namespace
