@@ -198,6 +198,18 @@ void TkvScreen::InitDevices() {
   fScreenInitialized = true;
 }
 
+int TkvScreen::SetActualSource(int source) {
+  return KvSetSourceOnInput(*GetIMultiDriver(), fInputs,
+                            KvSourceContext() ? KvSourceContext()->GetShowSources() : nullptr, fScreenType, apsActual,
+                            source, fWait, fOnSwitchMatrix);
+}
+
+int TkvScreen::SetNextSource(int source) {
+  return KvSetSourceOnInput(*GetIMultiDriver(), fInputs,
+                            KvSourceContext() ? KvSourceContext()->GetShowSources() : nullptr, fScreenType, apsNext,
+                            source, fWait, fOnSwitchMatrix);
+}
+
 void TkvScreen::WaitDevices() { KvWaitDevices(*GetIMultiDriver(), fWait); }
 
 void TkvScreen::ResetWallElementsAndPresets() {

@@ -103,6 +103,13 @@ class TkvScreen : public TkvListItem {
     KvSetHandler(fOnMatrixReady, std::move(handler), Q_FUNC_INFO);
   }
 
+  // Puts the source assigned to an input on the devices and switches its matrix router;
+  // returns the router's switching time (see KvSetSourceOnInput).
+  int SetActualSource(int source);
+  int SetNextSource(int source);
+  // The open show's routers switch for the screen; none: no matrix is switched.
+  void SetOnSwitchMatrix(TkvMatrixSwitch handler) { KvSetHandler(fOnSwitchMatrix, std::move(handler), Q_FUNC_INFO); }
+
   // The screen's folder inside the show folder: "Screen" + number (0..5).
   static QString ScreenFolder(const QString& showFolder, int number);
   // Creates the folder when missing (one level), then writes "Devices.xml" and the five
@@ -159,6 +166,7 @@ class TkvScreen : public TkvListItem {
   TkvWaitFunction fWait = KvProcessingWait();
   int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;
+  TkvMatrixSwitch fOnSwitchMatrix;
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
   std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;

@@ -117,3 +117,23 @@ void KvInitDevices(IMultiDriver& devices, const TkvScreenSettings& screen, const
   else
     InitFirstGeneration(devices, screen, wait);
 }
+
+int KvSetSourceOnInput(IMultiDriver& devices, const TkvInputList& inputs, const TkvSourceList* sources,
+                       TKorvaScreenType screenType, TKorvaPresetStatus memory, int sourceIndex,
+                       const TkvWaitFunction& wait, const TkvMatrixSwitch& switchMatrix) {
+  const TkvSource* source = sources ? sources->GetItem(sourceIndex) : nullptr;
+  const int inputIndex = inputs.GetSourceInput(memory, sourceIndex);
+  const TkvInput* input = inputs.GetItem(inputIndex);
+  if (!source || !input) return 0;
+  if (memory == apsActual || screenType == astTern) {
+    const int channel = inputIndex + 1;
+    devices.SetDevicesSourceOnChannel(kAll, channel, sourceIndex);
+    devices.SetDevicesCurrentChannel(kAll, channel);
+    Sleep(wait, 100);
+    devices.SetDevicesExtendedOnChannel(kAll, source->GetExtended());
+  }
+  if (source->GetMatrixId() == -1 || !switchMatrix) return 0;
+  // The router already sends it there: switching again would only disturb the program.
+  if (memory == apsNext && input->GetAssignedSource(apsActual) == sourceIndex) return 0;
+  return switchMatrix(source->GetMatrixId(), source->GetValue(), input->GetMatrixOuput()).value_or(0);
+}

@@ -8,10 +8,12 @@
 // fake clock.
 
 #include <functional>
+#include <optional>
 
 #include "KvMultiDriver.h"
 #include "kvInput.h"
 #include "kvOutput.h"
+#include "kvSource.h"
 #include "kvTally.h"
 #include "kvTypes.h"
 
@@ -39,3 +41,16 @@ inline constexpr int kWaitDevicesMaxMs = 10000;
 void KvWaitDevices(IMultiDriver& devices, const TkvWaitFunction& wait);
 // Sends the whole sequence of the screen's family to all devices.
 void KvInitDevices(IMultiDriver& devices, const TkvScreenSettings& screen, const TkvWaitFunction& wait);
+
+// The show's matrix router of that identifier switches its Input to its Output and
+// answers its switching time in ms; none when the show has no such router.
+using TkvMatrixSwitch = std::function<std::optional<int>(int matrixId, int input, int output)>;
+
+// Puts source 0..47, assigned to an input for that memory (apsActual or apsNext), on
+// the devices' channel of that input (program always; next on first-family screens
+// only) and switches its matrix router to the input's matrix output, except for a next
+// source already on program on that same input. Returns the router's switching time,
+// 0 when nothing was switched.
+int KvSetSourceOnInput(IMultiDriver& devices, const TkvInputList& inputs, const TkvSourceList* sources,
+                       TKorvaScreenType screenType, TKorvaPresetStatus memory, int source, const TkvWaitFunction& wait,
+                       const TkvMatrixSwitch& switchMatrix);

@@ -139,3 +139,71 @@ TEST_F(InitSequence, SilentDevicesEndTheWaitAfterTenSeconds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Source 3 comes through matrix 2 (its input 11); the screen's input index 1 takes
+// matrix output 6.
+class SourceOnInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TkvSource& source = *fSources.GetItem(3);
+    source.SetSType(stLive);
+    source.SetMatrixId(2);
+    source.SetValue(11);
+    source.SetExtended(true);
+    fInputs.GetItem(1)->SetMatrixOuput(6);
+  }
+  int Set(TKorvaScreenType type, TKorvaPresetStatus memory, int source = 3) {
+    const TkvWaitFunction wait = [&](const std::function<bool()>&, int ms) {
+      fFake.SetDevicesFrameOnChannel(false, -ms);  // marks the wait among the calls
+      return false;
+    };
+    const TkvMatrixSwitch switchMatrix = [&](int matrix, int input, int output) -> std::optional<int> {
+      fSwitches << QStringLiteral("%1:%2>%3").arg(matrix).arg(input).arg(output);
+      return matrix == 2 ? std::optional<int>(40) : std::nullopt;
+    };
+    return KvSetSourceOnInput(fFake, fInputs, &fSources, type, memory, source, wait, switchMatrix);
+  }
+
+  TFakeMultiDriver fFake;
+  TkvInputList fInputs;
+  TkvSourceList fSources;
+  QStringList fSwitches;
+};
+
+TEST_F(SourceOnInput, ProgramSetsTheChannelThenSwitchesTheRouter) {
+  fInputs.GetItem(1)->SetAssignedSource(apsActual, 3);
+  EXPECT_EQ(Set(astTern2, apsActual), 40);
+  EXPECT_EQ(fFake.Calls(),
+            QStringList({"SetDevicesSourceOnChannel(False, 2, 3)", "SetDevicesCurrentChannel(False, 2)",
+                         "SetDevicesFrameOnChannel(False, -100)", "SetDevicesExtendedOnChannel(False, True)"}));
+  EXPECT_EQ(fSwitches, QStringList({"2:11>6"}));
+}
+
+TEST_F(SourceOnInput, NextTouchesTheDevicesOnlyOnFirstFamilyScreens) {
+  fInputs.GetItem(1)->SetAssignedSource(apsNext, 3);
+  EXPECT_EQ(Set(astTern2, apsNext), 40);
+  EXPECT_TRUE(fFake.Calls().isEmpty());
+  EXPECT_EQ(Set(astTern, apsNext), 40);
+  EXPECT_EQ(fFake.CountCalls("SetDevicesSourceOnChannel"), 1);
+}
+
+TEST_F(SourceOnInput, NextAlreadyOnAirThereIsNotSwitchedAgain) {
+  fInputs.GetItem(1)->SetAssignedSource(apsActual, 3);
+  fInputs.GetItem(1)->SetAssignedSource(apsNext, 3);
+  EXPECT_EQ(Set(astTern2, apsNext), 0);
+  EXPECT_TRUE(fSwitches.isEmpty());
+}
+
+TEST_F(SourceOnInput, NothingWithoutAnInputOrARouter) {
+  EXPECT_EQ(Set(astTern2, apsActual), 0);  // not assigned
+  EXPECT_TRUE(fFake.Calls().isEmpty());
+  fSources.GetItem(3)->SetMatrixId(5);  // the show has no router 5
+  fInputs.GetItem(1)->SetAssignedSource(apsActual, 3);
+  EXPECT_EQ(Set(astTern2, apsActual), 0);
+  EXPECT_EQ(fFake.CountCalls("SetDevicesSourceOnChannel"), 1);
+  EXPECT_EQ(Set(astTern2, apsActual, 48), 0);
+}
+
+}  // namespace
