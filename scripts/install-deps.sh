@@ -4,9 +4,11 @@ set -euo pipefail
 packages=(
   cmake g++ clang ccache pkg-config
   qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
+  qt6-httpserver-dev qt6-websockets-dev
   libarchive-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  chromium
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,12 @@
 # Runs the Korva console application against the simulated console (korva-sim) with a demo
 # data folder, on a fresh machine: installs what is missing, builds, then starts both.
 #
-#   bash scripts/run-demo.sh [--screenshots FOLDER] [--run-time MS]
+#   bash scripts/run-demo.sh [--screenshots FOLDER] [--run-time MS] [--panel [ADDRESS:]PORT]
+#
+# The simulated console serves its web panel (default: 127.0.0.1 on a free port); the script
+# prints its address with the token, to open in a browser and operate the console from there.
+# Another machine (a tablet) reaches it when --panel names this machine's network address,
+# for example --panel 192.168.1.20:8080.
 #
 # With a display ($DISPLAY set) korva opens its 800 x 480 window and runs until closed.
 # Without one it runs on Qt's offscreen platform, writes a picture of every page it passes
@@ -15,11 +20,13 @@ build=${KORVA_BUILD:-$root/build}
 demo=${KORVA_DEMO:-$build/demo}
 shots=$demo/screenshots
 run_time=8000
+panel=127.0.0.1:0
 while [ $# -gt 0 ]; do
   case "$1" in
     --screenshots) shots=$2; shift 2 ;;
     --run-time) run_time=$2; shift 2 ;;
-    *) echo "usage: $0 [--screenshots FOLDER] [--run-time MS]" >&2; exit 2 ;;
+    --panel) panel=$2; shift 2 ;;
+    *) echo "usage: $0 [--screenshots FOLDER] [--run-time MS] [--panel [ADDRESS:]PORT]" >&2; exit 2 ;;
   esac
 done
 
@@ -40,7 +47,7 @@ if [ ! -f "$demo/data/Setup.xml" ]; then
 fi
 
 # 4. The simulated console on a pseudo-terminal; it ends when its standard input closes.
-coproc SIM { exec "$build/tools/sim/korva-sim" console --quit-on-eof --log-file "$demo/console-frames.log"; }
+coproc SIM { exec "$build/tools/sim/korva-sim" console --quit-on-eof --log-file "$demo/console-frames.log" --panel "$panel"; }
 sim_in=${SIM[1]}
 cleanup() {
   exec {sim_in}>&- 2>/dev/null || true
@@ -49,7 +56,10 @@ cleanup() {
 trap cleanup EXIT
 read -r first_line <&"${SIM[0]}"
 port=${first_line#port }
+read -r panel_line <&"${SIM[0]}"
+panel_url=${panel_line#panel }
 echo "korva-sim console on $port"
+echo "console panel: $panel_url"
 
 cat >"$demo/korva.ini" <<INI
 ; Demo settings: everything lives below $demo

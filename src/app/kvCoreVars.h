@@ -15,6 +15,7 @@
 #include "kvProgramSettings.h"
 #include "kvRuntimeLinks.h"
 #include "kvSetup.h"
+#include "kvEvent.h"
 
 class IkvConsoleOutput;
 class IkvDialogs;
@@ -91,7 +92,7 @@ class TkvCoreVars : public QObject {
   IkvDialogs* GetDialogs() const { return fDialogs; }
   // Replaces the console output (not owned); nullptr goes back to the keyboard driver.
   void SetConsoleOutput(IkvConsoleOutput* output) { fConsoleOutput = output; }
-  void SetOnMultipleDisplayEvent(std::function<void()> handler) { fOnMultipleDisplayEvent = std::move(handler); }
+  void SetOnMultipleDisplayEvent(std::function<void()> handler) { KvSetHandler(fOnMultipleDisplayEvent, std::move(handler), Q_FUNC_INFO); }
 
   // More than one display device.
   bool CheckMultipleDisplay() const;

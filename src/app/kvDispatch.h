@@ -13,6 +13,7 @@
 
 #include "kvCoreVars.h"
 #include "kvPage.h"
+#include "kvEvent.h"
 
 class TKeyboardEvent;
 class TLogUnit;
@@ -53,7 +54,7 @@ class TkvDispatch : public QObject {
   void RemoveActivePage(IkvPage* page);
   IkvPage* GetActivePage() const { return fActivePages.empty() ? nullptr : fActivePages.back(); }
   // Told of every change of active page (after the page's own activation).
-  void SetOnActivePageChange(std::function<void(IkvPage*)> handler) { fOnActivePageChange = std::move(handler); }
+  void SetOnActivePageChange(std::function<void(IkvPage*)> handler) { KvSetHandler(fOnActivePageChange, std::move(handler), Q_FUNC_INFO); }
 
   void OnReceiveKeyboardEvent(QObject* sender, const TKeyboardEvent& event);
   void OnReceiveDisplayEvent();

@@ -31,6 +31,7 @@
 #include "LineAssembler.h"
 #include "kvClock.h"
 #include "kvConnectionSupervisor.h"
+#include "kvEvent.h"
 
 class TLogCommander;
 class TLogUnit;
@@ -147,18 +148,18 @@ class TComDriver : public QObject, private IkvConnectionHandshake {
 
   // --- events ---------------------------------------------------------------------------
 
-  void SetOnRecString(TNotifyEvent handler) { fRecStringChange = std::move(handler); }
-  void SetOnSentString(TNotifyEvent handler) { fSentStringChange = std::move(handler); }
-  void SetOnConTypeChange(TNotifyEvent handler) { fConTypeChange = std::move(handler); }
-  void SetOnConModeChange(TNotifyEvent handler) { fConModeChange = std::move(handler); }
-  void SetOnIPLocalPortChange(TNotifyEvent handler) { fIPLocalPortChange = std::move(handler); }
-  void SetOnIPRemotePortChange(TNotifyEvent handler) { fIPRemotePortChange = std::move(handler); }
-  void SetOnIPRemoteAddressChange(TNotifyEvent handler) { fIPRemoteAddressChange = std::move(handler); }
-  void SetOnBeforeVarChange(TBeforeVarChangeEvent handler) { fOnBeforeVarChange = std::move(handler); }
-  void SetOnAfterVarChange(TVarEvent handler) { fOnAfterVarChange = std::move(handler); }
-  void SetOnVarReceived(TVarEvent handler) { fOnVarReceived = std::move(handler); }
-  void SetOnConnectedChange(TNotifyEvent handler) { fOnConnectedChange = std::move(handler); }
-  void SetOnConnectionChange(TNotifyEvent handler) { fOnConnectionChange = std::move(handler); }
+  void SetOnRecString(TNotifyEvent handler) { KvSetHandler(fRecStringChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnSentString(TNotifyEvent handler) { KvSetHandler(fSentStringChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnConTypeChange(TNotifyEvent handler) { KvSetHandler(fConTypeChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnConModeChange(TNotifyEvent handler) { KvSetHandler(fConModeChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnIPLocalPortChange(TNotifyEvent handler) { KvSetHandler(fIPLocalPortChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnIPRemotePortChange(TNotifyEvent handler) { KvSetHandler(fIPRemotePortChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnIPRemoteAddressChange(TNotifyEvent handler) { KvSetHandler(fIPRemoteAddressChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnBeforeVarChange(TBeforeVarChangeEvent handler) { KvSetHandler(fOnBeforeVarChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnAfterVarChange(TVarEvent handler) { KvSetHandler(fOnAfterVarChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnVarReceived(TVarEvent handler) { KvSetHandler(fOnVarReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnConnectedChange(TNotifyEvent handler) { KvSetHandler(fOnConnectedChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnConnectionChange(TNotifyEvent handler) { KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO); }
 
   // --- family hooks ---------------------------------------------------------------------
 

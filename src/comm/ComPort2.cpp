@@ -48,53 +48,53 @@ TComPort2::TComPort2(QObject* parent) : QObject(parent), fSerial(new QSerialPort
 
 TComPort2::~TComPort2() {
   // The owner is being destroyed: close quietly, without calling back into it.
-  FOnPortClose = nullptr;
-  FOnError = nullptr;
-  FReceiveCallBack = nullptr;
+  fOnPortClose = nullptr;
+  fOnError = nullptr;
+  fReceiveCallBack = nullptr;
   Close();
 }
 
 void TComPort2::Open() {
-  if (FOpen) return;
-  if (FPortID.isEmpty()) throw EComError("TCOMPORT : cannot open " + FPortID + "\r\nNo port name");
-  fSerial->setPortName(FPortID);
+  if (fOpen) return;
+  if (fPortID.isEmpty()) throw EComError("TCOMPORT : cannot open " + fPortID + "\r\nNo port name");
+  fSerial->setPortName(fPortID);
   if (!fSerial->open(QIODevice::ReadWrite)) {
     const QString reason = fSerial->errorString();
     fSerial->clearError();
-    throw EComError("TCOMPORT : cannot open " + FPortID + "\r\n" + reason);
+    throw EComError("TCOMPORT : cannot open " + fPortID + "\r\n" + reason);
   }
-  RxBuf.clear();
+  fRxBuf.clear();
   fReceived.clear();
   fDiscardingLine = false;
   ApplyLineSettings();
-  FOpen = true;
-  if (FOnPortOpen) FOnPortOpen(this);
+  fOpen = true;
+  if (fOnPortOpen) fOnPortOpen(this);
 }
 
 void TComPort2::Close() {
-  if (!FOpen) return;
-  FOpen = false;
+  if (!fOpen) return;
+  fOpen = false;
   // Hand what is still queued to the device before letting go of it.
   if (fSerial->bytesToWrite() > 0) fSerial->flush();
   fSerial->close();
   fSerial->clearError();
-  RxBuf.clear();
+  fRxBuf.clear();
   fReceived.clear();
   fDiscardingLine = false;
-  if (FOnPortClose) FOnPortClose(this);
+  if (fOnPortClose) fOnPortClose(this);
 }
 
 void TComPort2::Send(const QByteArray& data) {
-  if (!FOpen || data.isEmpty()) return;
+  if (!fOpen || data.isEmpty()) return;
   // The serial port keeps whatever the device does not take at once and writes it,
   // in order, as the line drains.
-  if (fSerial->write(data) != data.size()) KvLog(fLogger, "ComPort", "Write failed on " + FPortID + " : " + fSerial->errorString());
+  if (fSerial->write(data) != data.size()) KvLog(fLogger, "ComPort", "Write failed on " + fPortID + " : " + fSerial->errorString());
 }
 
 void TComPort2::ClearComm() {
-  if (!FOpen) return;
+  if (!fOpen) return;
   fSerial->clear(QSerialPort::AllDirections);
-  RxBuf.clear();
+  fRxBuf.clear();
   fReceived.clear();
   fDiscardingLine = false;
   fExpectLineErrors = true;
@@ -106,7 +106,7 @@ void TComPort2::ClearComm() {
 }
 
 void TComPort2::SetDTR(int value) {
-  if (!FOpen || (value != 0 && value != 1)) return;
+  if (!fOpen || (value != 0 && value != 1)) return;
   fExpectLineErrors = true;
   const bool ok = fSerial->setDataTerminalReady(value == 1);
   fExpectLineErrors = false;
@@ -116,49 +116,49 @@ void TComPort2::SetDTR(int value) {
 void TComPort2::SetLine(const char* line, bool ok) {
   if (ok) return;
   // Pseudo-terminals and some USB adapters have no modem lines: the link works without them.
-  KvLog(fLogger, "ComPort", QString("%1 not available on %2 : %3").arg(line, FPortID, fSerial->errorString()));
+  KvLog(fLogger, "ComPort", QString("%1 not available on %2 : %3").arg(line, fPortID, fSerial->errorString()));
   fSerial->clearError();
 }
 
 void TComPort2::SetBaud(quint32 value) {
-  FBaud = value;
-  if (FOpen) ApplyLineSettings();
+  fBaud = value;
+  if (fOpen) ApplyLineSettings();
 }
 
 void TComPort2::SetDataBits(quint8 value) {
-  FDataBits = value;
-  if (FOpen) ApplyLineSettings();
+  fDataBits = value;
+  if (fOpen) ApplyLineSettings();
 }
 
 void TComPort2::SetParity(TParity value) {
-  FParity = value;
-  if (FOpen) ApplyLineSettings();
+  fParity = value;
+  if (fOpen) ApplyLineSettings();
 }
 
 void TComPort2::SetStopBits(TStopBit value) {
-  FStopBits = value;
-  if (FOpen) ApplyLineSettings();
+  fStopBits = value;
+  if (fOpen) ApplyLineSettings();
 }
 
 void TComPort2::SetWinQSizeIn(quint32 value) {
-  FWinQSizeIn = value;
-  if (FOpen) fSerial->setReadBufferSize(FWinQSizeIn);
+  fWinQSizeIn = value;
+  if (fOpen) fSerial->setReadBufferSize(fWinQSizeIn);
 }
 
 void TComPort2::ApplyLineSettings() {
   fExpectLineErrors = true;
-  bool ok = fSerial->setBaudRate(qint32(qMin<quint32>(FBaud, INT32_MAX)));
-  ok = fSerial->setDataBits(QSerialPort::DataBits(qBound<int>(5, FDataBits, 8))) && ok;
-  ok = fSerial->setParity(ToQtParity(FParity)) && ok;
-  ok = fSerial->setStopBits(ToQtStopBits(FStopBits)) && ok;
+  bool ok = fSerial->setBaudRate(qint32(qMin<quint32>(fBaud, INT32_MAX)));
+  ok = fSerial->setDataBits(QSerialPort::DataBits(qBound<int>(5, fDataBits, 8))) && ok;
+  ok = fSerial->setParity(ToQtParity(fParity)) && ok;
+  ok = fSerial->setStopBits(ToQtStopBits(fStopBits)) && ok;
   ok = fSerial->setFlowControl(QSerialPort::NoFlowControl) && ok;
   fExpectLineErrors = false;
   if (!ok) {
-    KvLog(fLogger, "ComPort", "Line settings refused on " + FPortID + " : " + fSerial->errorString());
+    KvLog(fLogger, "ComPort", "Line settings refused on " + fPortID + " : " + fSerial->errorString());
     fSerial->clearError();
   }
   // A bounded read buffer: when it is full the rest waits in the device's queue.
-  fSerial->setReadBufferSize(FWinQSizeIn);
+  fSerial->setReadBufferSize(fWinQSizeIn);
 }
 
 void TComPort2::ReceiveNotify() {
@@ -167,7 +167,7 @@ void TComPort2::ReceiveNotify() {
   if (fReceived.size() > kMaxPendingReceive) {
     KvLog(fLogger, "ComPort", QString("Dropped %1 received bytes on %2, not handled in time")
                                   .arg(fReceived.size() - kMaxPendingReceive)
-                                  .arg(FPortID));
+                                  .arg(fPortID));
     fReceived = fReceived.right(kMaxPendingReceive);
   }
   if (fDeliveryPosted || fReceived.isEmpty()) return;
@@ -178,45 +178,45 @@ void TComPort2::ReceiveNotify() {
 void TComPort2::DeliverReceived() {
   fDeliveryPosted = false;
   const QByteArray data = std::exchange(fReceived, QByteArray());
-  if (!FOpen || !FReceiveCallBack || data.isEmpty()) return;
-  if (FReceiveMode == rmRAW) {
-    FReceiveCallBack(data);
+  if (!fOpen || !fReceiveCallBack || data.isEmpty()) return;
+  if (fReceiveMode == rmRAW) {
+    fReceiveCallBack(data);
     return;
   }
-  RxBuf.append(data);
+  fRxBuf.append(data);
   // Every complete chunk goes out now; a chunk left waiting would only go with the next byte.
   qsizetype end;
-  while (FOpen && FReceiveCallBack && (end = RxBuf.indexOf(FTerminator)) >= 0) {
-    const QByteArray chunk = RxBuf.left(end + FTerminator.size());
-    RxBuf.remove(0, chunk.size());
+  while (fOpen && fReceiveCallBack && (end = fRxBuf.indexOf(fTerminator)) >= 0) {
+    const QByteArray chunk = fRxBuf.left(end + fTerminator.size());
+    fRxBuf.remove(0, chunk.size());
     if (fDiscardingLine || chunk.size() > kMaxPendingLine) {
       // The end of an overlong line: never hand on a part of it as if it were whole.
       if (!fDiscardingLine) DropOverlongLine(chunk.size());
       fDiscardingLine = false;
       continue;
     }
-    FReceiveCallBack(chunk);
+    fReceiveCallBack(chunk);
   }
-  if (RxBuf.size() > kMaxPendingLine) {
-    if (!fDiscardingLine) DropOverlongLine(RxBuf.size());
+  if (fRxBuf.size() > kMaxPendingLine) {
+    if (!fDiscardingLine) DropOverlongLine(fRxBuf.size());
     fDiscardingLine = true;
     // Keep the tail that could still hold the start of a terminator.
-    RxBuf = RxBuf.right(FTerminator.size() - 1);
+    fRxBuf = fRxBuf.right(fTerminator.size() - 1);
   }
 }
 
 void TComPort2::DropOverlongLine(qsizetype size) {
-  KvLog(fLogger, "ComPort", QString("Dropped a line of more than %1 bytes on %2").arg(size).arg(FPortID));
+  KvLog(fLogger, "ComPort", QString("Dropped a line of more than %1 bytes on %2").arg(size).arg(fPortID));
 }
 
 void TComPort2::ErrorNotify(QSerialPort::SerialPortError error) {
   if (error == QSerialPort::NoError || fExpectLineErrors) return;
-  KvLog(fLogger, "ComPort", "Error on " + FPortID + " : " + fSerial->errorString());
-  if (error == QSerialPort::ResourceError && FOpen) {
+  KvLog(fLogger, "ComPort", "Error on " + fPortID + " : " + fSerial->errorString());
+  if (error == QSerialPort::ResourceError && fOpen) {
     // The device went away (unplugged adapter): the port is no longer usable.
     Close();
   }
-  if (FOnError) FOnError(this);
+  if (fOnError) fOnError(this);
 }
 
 void TComPort2::SetTerminator(const QString& text) {
@@ -227,18 +227,18 @@ void TComPort2::SetTerminator(const QString& text) {
     bool ok = false;
     const int code = part.toInt(&ok);
     if (!ok || code < 0 || code > 255) {
-      FTerminator = "\r\n";
+      fTerminator = "\r\n";
       throw EComError(
           "Illegal terminator String.\rformat : #<asciicode>#<asciicode>#<...>\rexample: #13#10");
     }
     terminator.append(char(code));
   }
   if (terminator.isEmpty()) throw EComError("Terminator String cannot be empty!");
-  FTerminator = terminator;
+  fTerminator = terminator;
 }
 
 QString TComPort2::GetTerminator() const {
   QString text;
-  for (char c : FTerminator) text += '#' + QString::number(quint8(c));
+  for (char c : fTerminator) text += '#' + QString::number(quint8(c));
   return text;
 }

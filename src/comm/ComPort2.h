@@ -12,6 +12,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "kvEvent.h"
+
 class TLogUnit;
 
 enum TParity { ptNONE = 0, ptODD = 1, ptEVEN = 2, ptMARK = 3, ptSPACE = 4 };
@@ -56,35 +58,35 @@ class TComPort2 : public QObject {
   // 1 raises DTR, 0 drops it, other values are ignored. Lines a device lacks are logged.
   void SetDTR(int value);
 
-  QString GetPort() const { return FPortID; }
-  void SetPort(const QString& value) { FPortID = value; }
-  bool GetOpened() const { return FOpen; }
-  quint32 GetBaud() const { return FBaud; }
+  QString GetPort() const { return fPortID; }
+  void SetPort(const QString& value) { fPortID = value; }
+  bool GetOpened() const { return fOpen; }
+  quint32 GetBaud() const { return fBaud; }
   void SetBaud(quint32 value);
-  quint8 GetDataBits() const { return FDataBits; }
+  quint8 GetDataBits() const { return fDataBits; }
   void SetDataBits(quint8 value);
-  TParity GetParity() const { return FParity; }
+  TParity GetParity() const { return fParity; }
   void SetParity(TParity value);
-  TStopBit GetStopBits() const { return FStopBits; }
+  TStopBit GetStopBits() const { return fStopBits; }
   void SetStopBits(TStopBit value);
-  quint32 GetWinQSizeIn() const { return FWinQSizeIn; }
+  quint32 GetWinQSizeIn() const { return fWinQSizeIn; }
   void SetWinQSizeIn(quint32 value);
-  quint32 GetWinQSizeOut() const { return FWinQSizeOut; }
-  void SetWinQSizeOut(quint32 value) { FWinQSizeOut = value; }
-  TReceiveMode GetReceiveMode() const { return FReceiveMode; }
-  void SetReceiveMode(TReceiveMode value) { FReceiveMode = value; }
+  quint32 GetWinQSizeOut() const { return fWinQSizeOut; }
+  void SetWinQSizeOut(quint32 value) { fWinQSizeOut = value; }
+  TReceiveMode GetReceiveMode() const { return fReceiveMode; }
+  void SetReceiveMode(TReceiveMode value) { fReceiveMode = value; }
 
   // The terminator as character codes: "#13#10" is CR LF. A part that is not a character
   // code restores CR LF and throws "Illegal terminator String." ...; an empty result
   // throws "Terminator String cannot be empty!" and keeps the terminator in use.
   void SetTerminator(const QString& text);
   QString GetTerminator() const;
-  QByteArray GetTerminatorBytes() const { return FTerminator; }
+  QByteArray GetTerminatorBytes() const { return fTerminator; }
 
-  void SetReceiveCallBack(TReceiveCallBack callBack) { FReceiveCallBack = std::move(callBack); }
-  void SetOnPortOpen(TNotifyEvent handler) { FOnPortOpen = std::move(handler); }
-  void SetOnPortClose(TNotifyEvent handler) { FOnPortClose = std::move(handler); }
-  void SetOnError(TNotifyEvent handler) { FOnError = std::move(handler); }
+  void SetReceiveCallBack(TReceiveCallBack callBack) { fReceiveCallBack = std::move(callBack); }
+  void SetOnPortOpen(TNotifyEvent handler) { KvSetHandler(fOnPortOpen, std::move(handler), Q_FUNC_INFO); }
+  void SetOnPortClose(TNotifyEvent handler) { KvSetHandler(fOnPortClose, std::move(handler), Q_FUNC_INFO); }
+  void SetOnError(TNotifyEvent handler) { KvSetHandler(fOnError, std::move(handler), Q_FUNC_INFO); }
   // Optional log unit of the owner, for line failures (may be null).
   void SetLogger(TLogUnit* logger) { fLogger = logger; }
 
@@ -96,26 +98,26 @@ class TComPort2 : public QObject {
   void SetLine(const char* line, bool ok);
   void DropOverlongLine(qsizetype size);
 
-  QString FPortID;
-  quint32 FBaud = 9600;
-  quint8 FDataBits = 8;
-  TParity FParity = ptNONE;
-  TStopBit FStopBits = sbONE;
-  TReceiveMode FReceiveMode = rmTERM;
-  bool FOpen = false;
-  TReceiveCallBack FReceiveCallBack;
-  TNotifyEvent FOnError;
-  TNotifyEvent FOnPortOpen;
-  TNotifyEvent FOnPortClose;
-  quint32 FWinQSizeIn = 8192;
-  quint32 FWinQSizeOut = 8192;
-  QByteArray FTerminator = "\r\n";
-  QByteArray RxBuf;
+  QString fPortID;
+  quint32 fBaud = 9600;
+  quint8 fDataBits = 8;
+  TParity fParity = ptNONE;
+  TStopBit fStopBits = sbONE;
+  TReceiveMode fReceiveMode = rmTERM;
+  bool fOpen = false;
+  TReceiveCallBack fReceiveCallBack;
+  TNotifyEvent fOnError;
+  TNotifyEvent fOnPortOpen;
+  TNotifyEvent fOnPortClose;
+  quint32 fWinQSizeIn = 8192;
+  quint32 fWinQSizeOut = 8192;
+  QByteArray fTerminator = "\r\n";
+  QByteArray fRxBuf;
   QByteArray fReceived;           // read from the port, waiting for the posted delivery
   bool fDeliveryPosted = false;
 
   QSerialPort* fSerial;
   TLogUnit* fLogger = nullptr;
-  bool fExpectLineErrors = false;
-  bool fDiscardingLine = false;  // inside a line already dropped as too long  // modem-line calls a device may not support
+  bool fExpectLineErrors = false;  // modem-line calls a device may not support
+  bool fDiscardingLine = false;  // inside a line already dropped as too long
 };

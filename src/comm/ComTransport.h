@@ -21,6 +21,7 @@
 
 #include "KvDeviceType.h"
 #include "UdpPortHub.h"
+#include "kvEvent.h"
 
 class QTcpSocket;
 class TComPort2;
@@ -72,9 +73,9 @@ class TComTransport : public QObject, private IUdpReceiver {
   // write failure also goes the OnTCPFailure way, a UDP one is only logged.
   bool Send(const QByteArray& data);
 
-  void SetOnReceived(TReceivedHandler handler) { fOnReceived = std::move(handler); }
-  void SetOnTCPConnected(TEventHandler handler) { fOnTCPConnected = std::move(handler); }
-  void SetOnTCPFailure(TFailureHandler handler) { fOnTCPFailure = std::move(handler); }
+  void SetOnReceived(TReceivedHandler handler) { KvSetHandler(fOnReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnTCPConnected(TEventHandler handler) { KvSetHandler(fOnTCPConnected, std::move(handler), Q_FUNC_INFO); }
+  void SetOnTCPFailure(TFailureHandler handler) { KvSetHandler(fOnTCPFailure, std::move(handler), Q_FUNC_INFO); }
   // Where the transport's own troubles are logged (failed opens, strays, write errors).
   void SetLogHandler(TLogHandler handler) { fLog = std::move(handler); }
 

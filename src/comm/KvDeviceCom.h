@@ -14,6 +14,7 @@
 #include "KvDeviceType.h"
 #include "KvDeviceVar.h"
 #include "LineAssembler.h"
+#include "kvEvent.h"
 
 class TLogUnit;
 
@@ -75,17 +76,17 @@ class TDeviceComDriver : public QObject {
   void SetLogUnit(TLogUnit* unit) { fLogUnit = unit; }
 
   // TDeviceDriver binds these to itself; other owners use the driver's events.
-  void SetOnConTypeChange(TNotifyEvent handler) { fConTypeChange = std::move(handler); }
-  void SetOnConModeChange(TNotifyEvent handler) { fConModeChange = std::move(handler); }
-  void SetOnIPLocalPortChange(TNotifyEvent handler) { fOnIPLocalPortChange = std::move(handler); }
-  void SetOnIPRemoteAddressChange(TNotifyEvent handler) { fOnIPRemoteAddressChange = std::move(handler); }
-  void SetOnIPRemotePortChange(TNotifyEvent handler) { fOnIPRemotePortChange = std::move(handler); }
+  void SetOnConTypeChange(TNotifyEvent handler) { KvSetHandler(fConTypeChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnConModeChange(TNotifyEvent handler) { KvSetHandler(fConModeChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnIPLocalPortChange(TNotifyEvent handler) { KvSetHandler(fOnIPLocalPortChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnIPRemoteAddressChange(TNotifyEvent handler) { KvSetHandler(fOnIPRemoteAddressChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnIPRemotePortChange(TNotifyEvent handler) { KvSetHandler(fOnIPRemotePortChange, std::move(handler), Q_FUNC_INFO); }
   // A TCP failure: refused or reset connection, orderly close by the device, failed write.
-  void SetOnConnectionError(TNotifyEvent handler) { fOnConnectionError = std::move(handler); }
+  void SetOnConnectionError(TNotifyEvent handler) { KvSetHandler(fOnConnectionError, std::move(handler), Q_FUNC_INFO); }
   // A TCP connection came up.
-  void SetOnConnected(TNotifyEvent handler) { fOnConnected = std::move(handler); }
-  void SetOnCommandReceived(TCommandReceivedEvent handler) { fOnCommandReceived = std::move(handler); }
-  void SetOnDebugReceived(TDebugReceivedEvent handler) { fOnDebugReceived = std::move(handler); }
+  void SetOnConnected(TNotifyEvent handler) { KvSetHandler(fOnConnected, std::move(handler), Q_FUNC_INFO); }
+  void SetOnCommandReceived(TCommandReceivedEvent handler) { KvSetHandler(fOnCommandReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnDebugReceived(TDebugReceivedEvent handler) { KvSetHandler(fOnDebugReceived, std::move(handler), Q_FUNC_INFO); }
 
  private:
   void ParseReception();

@@ -25,6 +25,7 @@
 #include "KvDeviceVar.h"
 #include "kvClock.h"
 #include "kvConnectionSupervisor.h"
+#include "kvEvent.h"
 
 class TLogCommander;
 class TLogUnit;
@@ -101,14 +102,14 @@ class TDeviceDriver : public QObject, private IkvConnectionHandshake {
   void SetQueryAllVarsOnConnect(bool value) { fSupervisor.SetQueryAllVarsOnConnect(value); }
   TLogUnit* GetLogger() const { return fLogger; }
 
-  void SetOnConnectionChange(TNotifyEvent handler) { fOnConnectionChange = std::move(handler); }
+  void SetOnConnectionChange(TNotifyEvent handler) { KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO); }
   // Raised when the device comes to count as connected or stops counting so.
-  void SetOnConnectedChange(TNotifyEvent handler) { fOnConnectedChange = std::move(handler); }
+  void SetOnConnectedChange(TNotifyEvent handler) { KvSetHandler(fOnConnectedChange, std::move(handler), Q_FUNC_INFO); }
   // Raised for every received command of a known variable with a valid list index and a
   // 16-bit value, before the value is stored.
-  void SetOnAfterVariableReceived(TVariableEvent handler) { fOnAfterVariableReceived = std::move(handler); }
+  void SetOnAfterVariableReceived(TVariableEvent handler) { KvSetHandler(fOnAfterVariableReceived, std::move(handler), Q_FUNC_INFO); }
   // Raised when a received value differs from the element's previous value.
-  void SetOnAfterVariableChange(TVariableEvent handler) { fOnAfterVariableChange = std::move(handler); }
+  void SetOnAfterVariableChange(TVariableEvent handler) { KvSetHandler(fOnAfterVariableChange, std::move(handler), Q_FUNC_INFO); }
 
   // Whether this family drives a device-type code [true].
   virtual bool CheckDeviceSupported(TDeviceType deviceType);

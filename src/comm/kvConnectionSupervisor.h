@@ -22,6 +22,7 @@
 
 #include "KvDeviceType.h"
 #include "kvTimer.h"
+#include "kvEvent.h"
 
 // What opening the transport gave.
 enum class TTransportOpenResult {
@@ -123,8 +124,8 @@ class TkvConnectionSupervisor {
   void SetStepInterval(int ms) { fTimer.SetInterval(ms); }
   bool GetStepping() const { return fTimer.GetEnabled(); }
 
-  void SetOnConnectionChange(TEvent handler) { fOnConnectionChange = std::move(handler); }
-  void SetOnConnectedChange(TEvent handler) { fOnConnectedChange = std::move(handler); }
+  void SetOnConnectionChange(TEvent handler) { KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnConnectedChange(TEvent handler) { KvSetHandler(fOnConnectedChange, std::move(handler), Q_FUNC_INFO); }
   void SetLog(TLog handler) { fLog = std::move(handler); }
 
  private:

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include "kvEvent.h"
+
 class TCoder {
  public:
   using TOnChange = std::function<void(TCoder* sender)>;
@@ -17,7 +19,7 @@ class TCoder {
     fDelta = 0;
     return delta;
   }
-  void SetOnChange(TOnChange handler) { fOnChange = std::move(handler); }
+  void SetOnChange(TOnChange handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
 
  private:
   int fDelta = 0;

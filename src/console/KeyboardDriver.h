@@ -12,6 +12,7 @@
 #include "KeyboardJoystick.h"
 #include "KeyboardKey.h"
 #include "KeyboardTBar.h"
+#include "kvEvent.h"
 
 class TKeyboardDriver : public QObject {
   Q_OBJECT
@@ -50,7 +51,7 @@ class TKeyboardDriver : public QObject {
   // Sets the centres (the setup file keeps them); an invalid index is ignored.
   void SetJoystickNeutralPosition(int index, const TJoystickVector& centres);
 
-  void SetOnKeyboardEvent(TKeyboardEventHandler handler) { fOnKeyboardEvent = std::move(handler); }
+  void SetOnKeyboardEvent(TKeyboardEventHandler handler) { KvSetHandler(fOnKeyboardEvent, std::move(handler), Q_FUNC_INFO); }
 
  protected:
   void OnKeyEvent(TKey* sender);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "kvTypes.h"
+#include "kvEvent.h"
 
 enum TJoystickButtonState { jbsReleased = 0, jbsPressed = 1 };
 enum TJoystickAxis { jaX = 0, jaY = 1, jaZ = 2 };
@@ -46,10 +47,10 @@ class TJoystick {
   TJoystickVector GetNeutral() const { return {fNeutral[jaX], fNeutral[jaY], fNeutral[jaZ]}; }
   void SetNeutral(const TJoystickVector& neutral) { fNeutral = {neutral.x, neutral.y, neutral.z}; }
 
-  void SetOnChangeX(TOnChange handler) { fOnChange[jaX] = std::move(handler); }
-  void SetOnChangeY(TOnChange handler) { fOnChange[jaY] = std::move(handler); }
-  void SetOnChangeZ(TOnChange handler) { fOnChange[jaZ] = std::move(handler); }
-  void SetOnChangeButton(TOnChange handler) { fOnChangeButton = std::move(handler); }
+  void SetOnChangeX(TOnChange handler) { KvSetHandler(fOnChange[jaX], std::move(handler), Q_FUNC_INFO); }
+  void SetOnChangeY(TOnChange handler) { KvSetHandler(fOnChange[jaY], std::move(handler), Q_FUNC_INFO); }
+  void SetOnChangeZ(TOnChange handler) { KvSetHandler(fOnChange[jaZ], std::move(handler), Q_FUNC_INFO); }
+  void SetOnChangeButton(TOnChange handler) { KvSetHandler(fOnChangeButton, std::move(handler), Q_FUNC_INFO); }
 
   static bool ValidAxis(int axis) { return axis >= 0 && axis < kJoystickAxisCount; }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 
+#include "kvEvent.h"
+
 enum TKeyState { ksReleased = 0, ksPressed = 1 };
 
 // "ksReleased", "ksPressed".
@@ -19,7 +21,7 @@ class TKey {
     if (fOnChange) fOnChange(this);
   }
   TKeyState GetKeyState() const { return fState; }
-  void SetOnChange(TOnChange handler) { fOnChange = std::move(handler); }
+  void SetOnChange(TOnChange handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
 
  private:
   TKeyState fState = ksReleased;

@@ -3,6 +3,8 @@
 
 #include <functional>
 
+#include "kvEvent.h"
+
 class TTBar {
  public:
   using TOnChange = std::function<void(TTBar* sender)>;
@@ -13,7 +15,7 @@ class TTBar {
     if (fOnChange) fOnChange(this);
   }
   int GetPosition() const { return fPosition; }
-  void SetOnChange(TOnChange handler) { fOnChange = std::move(handler); }
+  void SetOnChange(TOnChange handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
 
  private:
   int fPosition = 0;

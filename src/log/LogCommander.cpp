@@ -201,8 +201,8 @@ void TLogCommander::DeleteLogFile(const QString& path) {
     qWarning("Log: cannot delete %s", qUtf8Printable(clean));
   }
   // The entry goes even when the file could not be deleted: the budget loop must always move on.
-  const auto it = std::find_if(fLogFiles.begin(), fLogFiles.end(),
-                               [&clean](const TLogFile& file) { return file.path == clean; });
+  const auto it =
+      std::find_if(fLogFiles.begin(), fLogFiles.end(), [&clean](const TLogFile& file) { return file.path == clean; });
   if (it == fLogFiles.end()) return;
   fSizeLogFiles -= it->size;
   fLogFiles.erase(it);
@@ -277,8 +277,7 @@ bool TLogCommander::PackNCopyLogFilesTo(const QString& sourceFolder, const QStri
   }
 }
 
-bool TLogCommander::WriteTarArchive(const QString& archivePath, const QStringList& sources,
-                                    QStringList& packed) const {
+bool TLogCommander::WriteTarArchive(const QString& archivePath, const QStringList& sources, QStringList& packed) const {
   std::unique_ptr<archive, ArchiveCloser> tar(archive_write_new());
   if (!tar) return false;
   // POSIX tar: plain ustar headers, with extended headers only for names ustar cannot hold.

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include "kvEvent.h"
+
 class TkvListItem {
  public:
   explicit TkvListItem(const QString& name = QString()) : fName(name) {}
@@ -96,8 +98,8 @@ class TkvList {
   const QString& GetFilePathName() const { return fFilePathName; }
   void SetFilePathName(const QString& value) { fFilePathName = value; }
   const QString& GetSectionName() const { return fSectionName; }
-  void SetOnBeforeItemIndexChange(TNotifyEvent handler) { fOnBeforeItemIndexChange = std::move(handler); }
-  void SetOnAfterItemIndexChange(TNotifyEvent handler) { fOnAfterItemIndexChange = std::move(handler); }
+  void SetOnBeforeItemIndexChange(TNotifyEvent handler) { KvSetHandler(fOnBeforeItemIndexChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnAfterItemIndexChange(TNotifyEvent handler) { KvSetHandler(fOnAfterItemIndexChange, std::move(handler), Q_FUNC_INFO); }
 
  protected:
   // A new item of the section's class with the class defaults, or none when the

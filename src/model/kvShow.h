@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "kvList.h"
+#include "kvEvent.h"
 
 inline const QString kShowsFileName = QStringLiteral("Shows.xml");
 inline const QString kShowFileType = QStringLiteral("SHOW_KV800");
@@ -56,7 +57,7 @@ class TkvShowList : public TkvListOf<TkvShow> {
   bool LoadFromFile(const QString& fileName) override;
 
   // Where the problems of the list file are reported (besides the program's output).
-  void SetOnFileNotice(std::function<void(const QString& text)> handler) { fOnFileNotice = std::move(handler); }
+  void SetOnFileNotice(std::function<void(const QString& text)> handler) { KvSetHandler(fOnFileNotice, std::move(handler), Q_FUNC_INFO); }
   // Reloads the list file.
   bool Load();
   // Saves the list file, creates missing show folders and sets every show's folder.

@@ -13,6 +13,7 @@
 
 #include "kvList.h"
 #include "kvShow.h"
+#include "kvEvent.h"
 
 inline const QString kUsersFileName = QStringLiteral("Users.xml");
 inline const QString kAdministratorName = QStringLiteral("Administrator");
@@ -80,7 +81,7 @@ class TkvUserList : public TkvListOf<TkvUser> {
   // What went wrong with a user or show file (set aside, entries skipped): for the
   // program's log and the screen.
   using TNoticeHandler = std::function<void(const QString& text)>;
-  void SetOnFileNotice(TNoticeHandler handler) { fOnFileNotice = std::move(handler); }
+  void SetOnFileNotice(TNoticeHandler handler) { KvSetHandler(fOnFileNotice, std::move(handler), Q_FUNC_INFO); }
 
   // Loads "Users.xml" from the data folder and makes sure the administrator exists, at
   // position 0, with AdministratorPassword when it has to be created. A file that

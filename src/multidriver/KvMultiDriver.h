@@ -25,6 +25,7 @@
 
 #include "IntegerList.h"
 #include "KvDeviceType.h"
+#include "kvEvent.h"
 
 class QObject;
 
@@ -365,9 +366,9 @@ class TkvMultiDriver : public IMultiDriver {
   virtual QString GetFilePathName() const = 0;
 
   void SetOnMultiDriverConnectionChange(TMultiDriverEvent handler) {
-    fOnMultiDriverConnectionChange = std::move(handler);
+    KvSetHandler(fOnMultiDriverConnectionChange, std::move(handler), Q_FUNC_INFO);
   }
-  void SetOnMultiDriverEvent(TMultiDriverEvent handler) { fOnMultiDriverEvent = std::move(handler); }
+  void SetOnMultiDriverEvent(TMultiDriverEvent handler) { KvSetHandler(fOnMultiDriverEvent, std::move(handler), Q_FUNC_INFO); }
 
  protected:
   void RaiseMultiDriverConnectionChange(QObject* sender) const {

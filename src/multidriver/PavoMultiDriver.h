@@ -19,7 +19,6 @@
 
 // How the group reaches a device of this family.
 struct TPavoFamily : TkvComDriverFamilyConnection<TPavoDevice> {
-  using TDevice = TPavoDevice;
   static constexpr bool kHasPlacement = false;
   static constexpr int kMaxDevices = 1;
   static inline const QString kLogUnitPrefix = QStringLiteral("PavoMultidriver_");
@@ -27,9 +26,6 @@ struct TPavoFamily : TkvComDriverFamilyConnection<TPavoDevice> {
   static inline const QString kGettingText = QStringLiteral("Getting PavoDevice n°");
   static inline const QString kDeletingText = QStringLiteral("Deleting PavoDevice n°");
 
-  static std::unique_ptr<TPavoDevice> CreateDevice(TLogCommander* logCommander) {
-    return std::make_unique<TPavoDevice>(logCommander);
-  }
   static QString ConnectionInfoText(TConnectionInfo info) { return MultiDriverTableText(PavoConnectionInfoTexts, info); }
   static QString ModelName(const TPavoDevice& device) {
     return MultiDriverText(PavoModel(ConvertDevsToPavoGamme(device.GetDriver()->GetDeviceType())).Name);

@@ -3,9 +3,15 @@
 // (edge-blended) or one. The behaviour every family shares comes from TkvMultiDriverBase;
 // this class adds what the Tern2 family answers on its own.
 //
-// The header shows the split: operations the family answers itself, the constants it
-// answers, the operations it ignores, and the family operations that are not driven yet
-// (they answer the default of an empty group until the family's device work fills them).
+// The header shows the split: the constants the family answers, the operations it ignores,
+// and the operations it drives. Conversions between model and device values are in
+// Tern2Conversions, the choice of layers for show elements in Tern2LayerAssignment; the
+// per-device state (waiting status, layer bookkeeping, T-bar start, soft-edge settings)
+// lives in the device objects.
+//
+// Every value an operation sends is converted and checked before the first one leaves:
+// a value that does not fit a word throws EMultiDriverRangeError and leaves the whole
+// wall as it was. Sets go through the device driver's flow-controlled SendVar.
 //
 // Main thread only.
 
@@ -15,11 +21,11 @@
 
 #include "Tern2Consts.h"
 #include "Tern2Device.h"
+#include "Tern2LayerAssignment.h"
 #include "kvMultiDriverBase.h"
 
 // How the group reaches a device of this family.
 struct TTern2Family : TkvFamilyConnection<TTern2Device> {
-  using TDevice = TTern2Device;
   static constexpr bool kHasPlacement = true;
   static constexpr int kMaxDevices = 16;
   static inline const QString kLogUnitPrefix = QStringLiteral("Tern2Multidriver_");
@@ -27,9 +33,6 @@ struct TTern2Family : TkvFamilyConnection<TTern2Device> {
   static inline const QString kGettingText = QStringLiteral("Getting Tern2Device n°");
   static inline const QString kDeletingText = QStringLiteral("Deleting Tern2Device n°");
 
-  static std::unique_ptr<TTern2Device> CreateDevice(TLogCommander* logCommander) {
-    return std::make_unique<TTern2Device>(logCommander);
-  }
   static TDeviceComDriver* ComDriver(TTern2Device& device) { return device.GetDriver()->GetComDriver(); }
   static QString ConnectionInfoText(TConnectionInfo info) { return MultiDriverTableText(Tern2ConnectionInfoTexts, info); }
   static QString ModelName(const TTern2Device& device) {
@@ -149,8 +152,7 @@ class TTern2MultiDriver : public TkvMultiDriverBase<TTern2Family> {
   void SetDevicesPresetLayerSmooth(bool filtered, int preset, int layer, bool enable) override {}
   void SetDevicesAbortTake(bool filtered) override {}
 
-  // --- Family operations not driven yet: each answers false, 0, -1 (placements and element
-  // look-ups), "" or (0, 0), and a setter sends nothing ------------------------------------------
+  // --- Driven by this family ------------------------------------------------------------------
 
   bool GetFrameValid(int frame) override;
   bool GetLogoValid(int logo) override;
@@ -317,7 +319,42 @@ class TTern2MultiDriver : public TkvMultiDriverBase<TTern2Family> {
   void SetDevicesPresetDuration(bool filtered, int preset, int duration) override;
   void SetDevicesTake(bool filtered) override;
 
+ protected:
+  // Every set of the group leaves through here (tests record it).
+  virtual void SendDeviceVar(TTern2Device& device, int deviceIndex, TTern2Var var, const TListIndex& listIndex,
+                             quint16 value);
+
+  void HookDeviceEvents(TTern2Device& device) override;
+  void UnhookDeviceEvents(TTern2Device& device) override;
+
  private:
   static constexpr int kMaxCapacity = 8;
   static const TTern2Type& Capacities(const TTern2Device& device);
+
+  // The sets one operation prepares; nothing leaves before every value is checked.
+  class TPlan;
+  void Send(const QString& operation, TPlan& plan);
+  // One plan over the concerned devices: Prepare(device, index, plan).
+  template <class TPrepare>
+  void SendEach(bool filtered, const QString& operation, TPrepare prepare);
+  // The same over the concerned devices that carry the source: Prepare(device, index,
+  // [input, plug], plan).
+  template <class TPrepare>
+  void SendOnSource(bool filtered, const QString& operation, int source, TPrepare prepare);
+  // The same for the device presets (0, 1) whose live layers carry the source:
+  // Prepare(device, index, device preset, layer, plan).
+  template <class TPrepare>
+  void SendOnKeyedPresets(bool filtered, const QString& operation, int source, TPrepare prepare);
+
+  // The device at a valid index with a valid kind (1..3); nullptr otherwise.
+  TTern2Device* KindDevice(int deviceIndex, int kind) const;
+  void LogLayers(const QString& title, int deviceIndex, const TTern2Device& device) const;
+  void OnDeviceAfterVariableChange(TTern2Device* device, int varIndex);
+  // Layer 1 of both memories takes the usable screen size, on each unit where it differs
+  // from the size last requested.
+  void ResizeBackgroundLayers();
+  // The bookkeeping slots of a kind in a device preset.
+  static TTern2Slots Slots(const TTern2Device& device, int devicePreset, int kind);
+  static void StoreSlots(TTern2Device& device, int devicePreset, int kind, const TTern2Slots& slots);
+  bool OptimizeDevice(TTern2Device& device, int deviceIndex, int preset, TPlan& plan);
 };

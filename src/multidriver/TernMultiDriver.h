@@ -21,7 +21,6 @@
 
 // How the group reaches a device of this family.
 struct TTernFamily : TkvComDriverFamilyConnection<TTernDevice> {
-  using TDevice = TTernDevice;
   static constexpr bool kHasPlacement = true;
   static constexpr int kMaxDevices = 16;
   static inline const QString kLogUnitPrefix = QStringLiteral("TernMultidriver_");
@@ -29,9 +28,6 @@ struct TTernFamily : TkvComDriverFamilyConnection<TTernDevice> {
   static inline const QString kGettingText = QStringLiteral("Getting TernDevice n°");
   static inline const QString kDeletingText = QStringLiteral("Deleting TernDevice n°");
 
-  static std::unique_ptr<TTernDevice> CreateDevice(TLogCommander* logCommander) {
-    return std::make_unique<TTernDevice>(logCommander);
-  }
   static QString ConnectionInfoText(TConnectionInfo info) { return MultiDriverTableText(TernConnectionInfoTexts, info); }
   static QString ModelName(const TTernDevice& device) {
     return MultiDriverText(TernModel(ConvertDevsToTernGamme(device.GetDriver()->GetDeviceType())).Name);

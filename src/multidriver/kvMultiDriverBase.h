@@ -91,10 +91,15 @@ QString MultiDriverTableText(const std::array<std::string_view, N>& table, int i
 // the default port 2.
 inline int ComPortNumberFromText(const QString& text) { return TConnectionSettings::SerialPortFromText(text); }
 
-// The connection code of a family traits class, written once: every device object answers
-// its driver's connection info and raises one connection-change event.
+// The device and connection code of a family traits class, written once: every device object
+// is made with the log commander, answers its driver's connection info and raises one
+// connection-change event.
 template <class TDeviceT>
 struct TkvFamilyConnection {
+  using TDevice = TDeviceT;
+  static std::unique_ptr<TDeviceT> CreateDevice(TLogCommander* logCommander) {
+    return std::make_unique<TDeviceT>(logCommander);
+  }
   static TConnectionInfo GetConnectionInfo(const TDeviceT& device) { return device.GetDriver()->GetConnectionInfo(); }
   static void SetOnConnectionChange(TDeviceT& device, std::function<void()> handler) {
     if (handler)

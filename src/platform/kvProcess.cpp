@@ -41,6 +41,11 @@ TkvProcessResult TkvProcessStarter::Run(const TkvProcessRequest& request) {
   process->setProgram(request.Program);
   process->setArguments(request.Arguments);
   if (!request.WorkingFolder.isEmpty()) process->setWorkingDirectory(request.WorkingFolder);
+  if (!request.Environment.isEmpty()) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : request.Environment) environment.insert(name, value);
+    process->setProcessEnvironment(environment);
+  }
   // A tool that asks a question must not wait for an answer that never comes.
   process->setStandardInputFile(QProcess::nullDevice());
 

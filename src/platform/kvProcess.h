@@ -4,6 +4,8 @@
 // shell, so no text from a setting or a file can change what runs.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -12,6 +14,8 @@ struct TkvProcessRequest {
   QString Program;
   // Passed to the program as they are, one argument each.
   QStringList Arguments;
+  // Set in the program's environment on top of this one's ("NAME" -> value).
+  QList<QPair<QString, QString>> Environment;
   // Working folder; empty = the caller's.
   QString WorkingFolder;
   // Wait until the program has ended (events keep being processed meanwhile). Without

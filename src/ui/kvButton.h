@@ -7,13 +7,14 @@
 #include <functional>
 
 #include "kvCustomControl.h"
+#include "kvEvent.h"
 
 class TkvButton : public QPushButton, public TkvLoggedControl {
   Q_OBJECT
  public:
   explicit TkvButton(const QString& caption = QString(), QWidget* parent = nullptr);
 
-  void SetOnClickAddon(std::function<void(TkvButton* sender)> handler) { fOnClickAddon = std::move(handler); }
+  void SetOnClickAddon(std::function<void(TkvButton* sender)> handler) { KvSetHandler(fOnClickAddon, std::move(handler), Q_FUNC_INFO); }
   // The enabled state the button returns to after a click; also applied at once.
   void SetForceEnabled(bool value);
   bool GetForceEnabled() const { return fForceEnabled; }

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "kvCustomControl.h"
+#include "kvEvent.h"
 
 class QPushButton;
 class TkvListBox;
@@ -25,7 +26,7 @@ class TkvComboBox : public QWidget, public TkvLoggedControl {
   bool GetDropped() const;
   // As if the operator chose the item in the dropped list.
   void Choose(int index);
-  void SetOnChange(std::function<void(TkvComboBox*, int)> handler) { fOnChange = std::move(handler); }
+  void SetOnChange(std::function<void(TkvComboBox*, int)> handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
 
  private:
   void Refresh();

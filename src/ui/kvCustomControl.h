@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kvEvent.h"
+
 class QObject;
 class TKeyboardEvent;
 
@@ -20,7 +22,7 @@ class TkvLoggedControl {
   virtual ~TkvLoggedControl() = default;
   void SetContainersHierarchy(const QString& value) { fContainersHierarchy = value; }
   const QString& GetContainersHierarchy() const { return fContainersHierarchy; }
-  void SetOnAddToLog(TkvAddToLogEvent handler) { fOnAddToLog = std::move(handler); }
+  void SetOnAddToLog(TkvAddToLogEvent handler) { KvSetHandler(fOnAddToLog, std::move(handler), Q_FUNC_INFO); }
 
  protected:
   // Text is "<kind> : " + hierarchy + " -> " + value.

@@ -64,6 +64,8 @@ void TkvForm::SetLogEvents(TLogUnit* unit) {
     auto* control = dynamic_cast<TkvLoggedControl*>(child);
     if (!control) continue;
     control->SetContainersHierarchy(KvContainersHierarchy(child));
+    // The page re-points its own controls when it is connected to a log again.
+    control->SetOnAddToLog(nullptr);
     control->SetOnAddToLog([unit](const QString& eventName, const QString& text) { KvLog(unit, eventName, text); });
   }
 }

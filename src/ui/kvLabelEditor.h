@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kvEvent.h"
+
 class QLabel;
 class QLineEdit;
 class TkvButton;
@@ -23,9 +25,9 @@ class TkvLabelEditor : public QWidget {
   // Asks for a new text on the on-screen keyboard (TEditName by default).
   void Edit();
   void SetOnEdit(std::function<bool(const QString& prompt, QString& text, bool masked)> handler) {
-    fOnEdit = std::move(handler);
+    KvSetHandler(fOnEdit, std::move(handler), Q_FUNC_INFO);
   }
-  void SetOnChange(std::function<void(TkvLabelEditor*)> handler) { fOnChange = std::move(handler); }
+  void SetOnChange(std::function<void(TkvLabelEditor*)> handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
   TkvButton* GetButton() const { return fButton; }
 
  private:

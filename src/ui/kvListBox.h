@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kvCustomControl.h"
+#include "kvEvent.h"
 
 class QPushButton;
 class TkvScrollBar;
@@ -43,8 +44,8 @@ class TkvListBox : public QWidget, public TkvLoggedControl {
 
   // As if the operator touched the item.
   void ClickItem(int index);
-  void SetOnItemClick(std::function<void(TkvListBox*, int)> handler) { fOnItemClick = std::move(handler); }
-  void SetOnItemIndexChange(std::function<void(TkvListBox*, int)> handler) { fOnItemIndexChange = std::move(handler); }
+  void SetOnItemClick(std::function<void(TkvListBox*, int)> handler) { KvSetHandler(fOnItemClick, std::move(handler), Q_FUNC_INFO); }
+  void SetOnItemIndexChange(std::function<void(TkvListBox*, int)> handler) { KvSetHandler(fOnItemIndexChange, std::move(handler), Q_FUNC_INFO); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

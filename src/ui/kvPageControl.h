@@ -5,12 +5,13 @@
 #include <functional>
 
 #include "kvCustomControl.h"
+#include "kvEvent.h"
 
 class TkvPageControl : public QTabWidget, public TkvLoggedControl {
   Q_OBJECT
  public:
   explicit TkvPageControl(QWidget* parent = nullptr);
-  void SetOnChange(std::function<void(TkvPageControl* sender, int index)> handler) { fOnChange = std::move(handler); }
+  void SetOnChange(std::function<void(TkvPageControl* sender, int index)> handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
 
  private:
   std::function<void(TkvPageControl*, int)> fOnChange;

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "kvCustomControl.h"
+#include "kvEvent.h"
 
 class TkvRadioGroup : public QGroupBox, public TkvLoggedControl {
   Q_OBJECT
@@ -21,7 +22,7 @@ class TkvRadioGroup : public QGroupBox, public TkvLoggedControl {
   // As if the operator chose the item.
   void Choose(int index);
   void SetOnChangeAddon(std::function<void(TkvRadioGroup* sender, int index)> handler) {
-    fOnChangeAddon = std::move(handler);
+    KvSetHandler(fOnChangeAddon, std::move(handler), Q_FUNC_INFO);
   }
 
  private:

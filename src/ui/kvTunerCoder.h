@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "kvCustomControl.h"
+#include "kvEvent.h"
 
 class QLabel;
 class QSlider;
@@ -44,8 +45,8 @@ class TkvTunerCoder : public TkvCustomControl, public TkvLoggedControl {
   void OnKeyboardEvent(QObject* sender, const TKeyboardEvent& event) override;
   void UpdateDisplay();
 
-  void SetOnChange(std::function<void(TkvTunerCoder*)> handler) { fOnChange = std::move(handler); }
-  void SetOnUserChange(std::function<void(TkvTunerCoder*)> handler) { fOnUserChange = std::move(handler); }
+  void SetOnChange(std::function<void(TkvTunerCoder*)> handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnUserChange(std::function<void(TkvTunerCoder*)> handler) { KvSetHandler(fOnUserChange, std::move(handler), Q_FUNC_INFO); }
 
   // The slider pressed and released by the operator's finger.
   void SliderPressed();

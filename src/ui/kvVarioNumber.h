@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "kvEvent.h"
+
 class QLabel;
 class QPushButton;
 
@@ -21,7 +23,7 @@ class TkvVarioNumber : public QWidget {
   int GetValue() const { return fValue; }
   // Adds an arrow that moves the value by its increment (its tag).
   QPushButton* AddArrow(const QString& caption, int increment);
-  void SetOnChange(std::function<void(TkvVarioNumber*)> handler) { fOnChange = std::move(handler); }
+  void SetOnChange(std::function<void(TkvVarioNumber*)> handler) { KvSetHandler(fOnChange, std::move(handler), Q_FUNC_INFO); }
 
  private:
   int fMin = 0;

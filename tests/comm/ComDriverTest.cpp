@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <array>
 #include <memory>
 
@@ -316,6 +317,21 @@ TEST_F(ComDriverTcp, LostConnectionIsReopenedTenSecondsLater) {
     driver.Close();
     EXPECT_EQ(driver.GetConnectionInfo(), ciClosing);
   }
+}
+
+// A lost device gets the disconnection notice, then ciClosed, then the connected change.
+TEST_F(ComDriverTcp, LostDeviceIsNoticedBeforeItIsClosed) {
+  Connect();
+  Handshake();
+  QStringList trace;
+  driver.SetOnConnectionChange([&](TComDriver* sender) {
+    trace << ConnectionInfoName(sender->GetConnectionInfo()) + QString(" dev:%1").arg(sender->GetVar(kDev));
+  });
+  driver.SetOnConnectedChange([&](TComDriver* sender) { trace << QString("connected:%1").arg(sender->GetConnected()); });
+  device.Reset();
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed; }));
+  // The notice cleared DEV before ciClosed was raised.
+  EXPECT_EQ(trace, QStringList({"ciClosed dev:0", "connected:0"}));
 }
 
 TEST_F(ComDriverTcp, RefusedConnectionIsRetriedTenSecondsLater) {

@@ -34,7 +34,8 @@ class TLogFolder {
 // Points the program settings (KORVA_INI) at a file of its own while it lives.
 class TScopedSettings {
  public:
-  explicit TScopedSettings(const QByteArray& text) : fOld(qgetenv("KORVA_INI")), fHadOld(qEnvironmentVariableIsSet("KORVA_INI")) {
+  explicit TScopedSettings(const QByteArray& text)
+      : fOld(qgetenv("KORVA_INI")), fHadOld(qEnvironmentVariableIsSet("KORVA_INI")) {
     const QString path = fDir.filePath("korva.ini");
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) file.write(text);

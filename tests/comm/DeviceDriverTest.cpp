@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <array>
+#include <functional>
 
 #include "CommTestSupport.h"
 #include "KvDeviceDriver.h"
@@ -29,8 +31,12 @@ class TTestDeviceDriver : public TDeviceDriver {
   bool CheckDeviceSupported(TDeviceType type) override { return type == kSupportedDevice; }
 
   int debugLines = 0;
+  std::function<void()> onNotice;
 
  protected:
+  void NotifyDisconnection() override {
+    if (onNotice) onNotice();
+  }
   void OnDeviceComDriverAfterDebugReceived(TDeviceComDriver* sender, const QByteArray& text) override {
     ++debugLines;
     TDeviceDriver::OnDeviceComDriverAfterDebugReceived(sender, text);
@@ -51,7 +57,9 @@ class TTestDeviceDriver : public TDeviceDriver {
   }
 };
 
-QString Text(const TListIndex& index) { return QString::fromLatin1(TDeviceDriver::ConvertListIndexToString(index, false)); }
+QString Text(const TListIndex& index) {
+  return QString::fromLatin1(TDeviceDriver::ConvertListIndexToString(index, false));
+}
 
 // --- tokeniser ----------------------------------------------------------------------------
 
@@ -77,21 +85,21 @@ TEST_P(DeviceLineParser, CutsLinesIntoCommands) {
   EXPECT_EQ(command.Value, c.value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, DeviceLineParser,
-                         ::testing::Values(TLineCase{"ListIndexAndValue", "iK2,1,13", true, "iK", {2, 1}, 13},
-                                           TLineCase{"NameAndValue", "DEV71", true, "DEV", {}, 71},
-                                           TLineCase{"NoValue", "READY", false, "", {}, 0},  // READ,Y
-                                           TLineCase{"Empty", "", false, "", {}, 0},
-                                           TLineCase{"ValueOnly", "7", true, "", {}, 7},
-                                           TLineCase{"EmptyIndexPart", "iK2,,1", false, "", {}, 0},
-                                           TLineCase{"TrailingComma", "iK2,1,", true, "iK", {2}, 1},  // a trailing comma is no part
-                                           TLineCase{"NegativeValue", "iK2,-5", true, "iK", {2}, -5},
-                                           TLineCase{"MinusInTheName", "iK-5", true, "iK-", {}, 5},
-                                           TLineCase{"LettersInTheIndex", "a,b5", false, "", {}, 0},
-                                           TLineCase{"TrailingLetter", "iK2,1x", false, "", {}, 0},
-                                           TLineCase{"ValueOverflows", "DEV99999999999", false, "", {}, 0},
-                                           TLineCase{"BlankInTheName", "DEV 7", true, "DEV ", {}, 7}),
-                         TCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DeviceLineParser,
+    ::testing::Values(TLineCase{"ListIndexAndValue", "iK2,1,13", true, "iK", {2, 1}, 13},
+                      TLineCase{"NameAndValue", "DEV71", true, "DEV", {}, 71},
+                      TLineCase{"NoValue", "READY", false, "", {}, 0},  // READ,Y
+                      TLineCase{"Empty", "", false, "", {}, 0}, TLineCase{"ValueOnly", "7", true, "", {}, 7},
+                      TLineCase{"EmptyIndexPart", "iK2,,1", false, "", {}, 0},
+                      TLineCase{"TrailingComma", "iK2,1,", true, "iK", {2}, 1},  // a trailing comma is no part
+                      TLineCase{"NegativeValue", "iK2,-5", true, "iK", {2}, -5},
+                      TLineCase{"MinusInTheName", "iK-5", true, "iK-", {}, 5},
+                      TLineCase{"LettersInTheIndex", "a,b5", false, "", {}, 0},
+                      TLineCase{"TrailingLetter", "iK2,1x", false, "", {}, 0},
+                      TLineCase{"ValueOverflows", "DEV99999999999", false, "", {}, 0},
+                      TLineCase{"BlankInTheName", "DEV 7", true, "DEV ", {}, 7}),
+    TCaseName());
 
 // --- variables ----------------------------------------------------------------------------
 
@@ -146,19 +154,20 @@ TEST_F(DeviceDriverReception, CommandsUpdateElementsAndRaiseEvents) {
   Receive("2\r\niK2,1,13\r\nMD3\r\nMD9\r\n");  // MD9 is above Max: received, not stored, a change
   EXPECT_EQ(driver.GetVar(kIk, {2, 1}), 13);
   EXPECT_EQ(driver.GetVar(kMode, {}), 3);
-  EXPECT_EQ(events, QStringList({"received 2[2,1]=5", "changed 2[2,1]=13", "received 3[]=0", "changed 3[]=2",
-                                 "received 2[2,1]=13", "received 3[]=2", "changed 3[]=3", "received 3[]=3",
-                                 "changed 3[]=3"}));
+  EXPECT_EQ(events,
+            QStringList({"received 2[2,1]=5", "changed 2[2,1]=13", "received 3[]=0", "changed 3[]=2",
+                         "received 2[2,1]=13", "received 3[]=2", "changed 3[]=3", "received 3[]=3", "changed 3[]=3"}));
 }
 
 TEST_F(DeviceDriverReception, BadIndicesValuesAndNamesRaiseNothing) {
-  Receive("iK2\r\n"                     // wrong number of indices
-          "iK8,0,1\r\n"                 // index beyond the dimension
-          "iK2,1,-5\r\n"                // no variable holds a negative value
-          "iK2,1,65549\r\n"             // nor one above 16 bits (not narrowed to 13)
-          "DEV2,71\r\n"                 // a scalar given an index
-          "ZZ4\r\n"                     // unknown
-          "READY\r\n");                 // debug line
+  Receive(
+      "iK2\r\n"          // wrong number of indices
+      "iK8,0,1\r\n"      // index beyond the dimension
+      "iK2,1,-5\r\n"     // no variable holds a negative value
+      "iK2,1,65549\r\n"  // nor one above 16 bits (not narrowed to 13)
+      "DEV2,71\r\n"      // a scalar given an index
+      "ZZ4\r\n"          // unknown
+      "READY\r\n");      // debug line
   EXPECT_EQ(events, QStringList());
   EXPECT_EQ(driver.GetVar(kIk, {2, 1}), 5);
   EXPECT_EQ(driver.GetVar(kDev, {}), 0);
@@ -188,7 +197,9 @@ TEST(DeviceDriverLog, UnitIsNamedAfterTheAddress) {
   EXPECT_EQ(driver.GetLogger()->GetSource(), "DeviceDriver_192.168.0.10");
   driver.GetComDriver()->SetIPRemoteAddress("127.0.0.1");
   EXPECT_EQ(driver.GetLogger()->GetSource(), "DeviceDriver_127.0.0.1");
-  driver.GetComDriver()->ProcessReceived("ZZ\x7f" "4\r\n");
+  driver.GetComDriver()->ProcessReceived(
+      "ZZ\x7f"
+      "4\r\n");
   EXPECT_TRUE(logs.Dump(driver.GetLogger()).contains(R"([CmdReceived][Unknown: ZZ\x7F])"));
 }
 
@@ -319,6 +330,20 @@ TEST_F(DeviceDriverTcp, ResetConnectionIsReopenedTenSecondsLater) {
   Handshake();
   EXPECT_EQ(infos, (std::vector<TConnectionInfo>{ciOpening, ciInitializing, ciReady, ciClosed, ciOpening,
                                                  ciInitializing, ciReady}));
+}
+
+// A lost device gets the disconnection notice, then ciClosed, then the connected change,
+// in the order of the first generation.
+TEST_F(DeviceDriverTcp, LostDeviceIsNoticedAsInTheFirstGeneration) {
+  Connect();
+  Handshake();
+  QStringList trace;
+  driver.onNotice = [&] { trace << "notice"; };
+  driver.SetOnConnectionChange([&](TDeviceDriver* sender) { trace << ConnectionInfoName(sender->GetConnectionInfo()); });
+  driver.SetOnConnectedChange([&](TDeviceDriver* sender) { trace << QString("connected:%1").arg(sender->GetConnected()); });
+  device.Reset();
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosed; }));
+  EXPECT_EQ(trace, QStringList({"notice", "ciClosed", "connected:0"}));
 }
 
 TEST_F(DeviceDriverTcp, RefusedConnectionIsRetried) {

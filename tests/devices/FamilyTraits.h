@@ -37,7 +37,8 @@ struct TTernFamily {
   static constexpr TDeviceWaiting kEventsWaiting = dwPIPIn;
   static QByteArray EventsReport() { return "TBA16383\r\nTBA16383\r\n"; }
   static QStringList EventsRaised() {
-    return {"before 133=16383", "received 133", "changed 133 0", "before 133=16383", "received 133", "connection ciClosing"};
+    return {"before 133=16383", "received 133", "changed 133 0",
+            "before 133=16383", "received 133", "connection ciClosing"};
   }
   // The device element: its default name and its keys in order.
   static constexpr const char* kDefaultName = "TernDevice";
@@ -62,7 +63,9 @@ struct TPavoFamily {
   static constexpr int kFirstPreviewChannel = 1;
   static constexpr TDeviceWaiting kEventsWaiting = dwTakeAvailable;
   static QByteArray EventsReport() { return "TV1\r\n"; }
-  static QStringList EventsRaised() { return {"before 210=1", "received 210", "changed 210 0", "connection ciClosing"}; }
+  static QStringList EventsRaised() {
+    return {"before 210=1", "received 210", "changed 210 0", "connection ciClosing"};
+  }
   static constexpr const char* kDefaultName = "PavoDevice";
   static QStringList Keys() { return {"Name", "ConnectionType", "Port", "LocalPort", "RemotePort", "RemoteAddress"}; }
   static void SetOwnSettings(TPavoDevice&) {}
@@ -86,9 +89,8 @@ struct TTern2Family {
 };
 
 inline QStringList TTernFamily::Keys() {
-  QStringList names{"Name",          "ConnectionType", "Port",       "LocalPort", "RemotePort",
-                    "RemoteAddress", "Placement",      "BlackStart", "BlackEnd",  "RedLevel",
-                    "GreenLevel",    "BlueLevel"};
+  QStringList names{"Name",      "ConnectionType", "Port",     "LocalPort", "RemotePort", "RemoteAddress",
+                    "Placement", "BlackStart",     "BlackEnd", "RedLevel",  "GreenLevel", "BlueLevel"};
   for (int curve = 0; curve < 4; ++curve)
     for (int point = 0; point < 2; ++point)
       names << QString("TernSEBCurve%1_CV%2_X").arg(curve).arg(point)

@@ -3,47 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <memory>
-#include <vector>
-
-#include "PavoMultiDriver.h"
-#include "Tern2MultiDriver.h"
-#include "TernMultiDriver.h"
+#include "LoopbackPeers.h"
+#include "MultiDriverFamilies.h"
 #include "TestSupport.h"
 
 namespace {
 
-class TSilentPeer {
- public:
-  TSilentPeer() {
-    fServer.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&fServer, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* socket = fServer.nextPendingConnection()) fSockets.emplace_back(socket);
-    });
-  }
-  int Port() const { return fServer.serverPort(); }
-  int Connections() const { return int(fSockets.size()); }
-  int OpenConnections() const {
-    int open = 0;
-    for (const auto& socket : fSockets) open += socket->state() == QAbstractSocket::ConnectedState;
-    return open;
-  }
-
- private:
-  QTcpServer fServer;
-  std::vector<std::unique_ptr<QTcpSocket>> fSockets;
-};
-
 template <class TGroup>
 class ActivationTest : public ::testing::Test {};
 
-using Families = ::testing::Types<TTern2MultiDriver, TTernMultiDriver, TPavoMultiDriver>;
-TYPED_TEST_SUITE(ActivationTest, Families);
+TYPED_TEST_SUITE(ActivationTest, TMultiDriverFamilies, TMultiDriverFamilyName);
 
 TYPED_TEST(ActivationTest, EachConnectionOpensOnceAndClosesOnDeactivation) {
-  TSilentPeer peer;
+  TLoopbackTcpPeer peer;  // accepts and stays silent
   ASSERT_GT(peer.Port(), 0);
   TypeParam group;
   const int devices = 2;

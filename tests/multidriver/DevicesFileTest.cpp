@@ -6,11 +6,10 @@
 
 #include <QDomDocument>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "PavoMultiDriver.h"
-#include "Tern2MultiDriver.h"
-#include "TernMultiDriver.h"
+#include "MultiDriverFamilies.h"
 #include "kvXml.h"
 
 using ::testing::ElementsAre;
@@ -51,8 +50,7 @@ class DevicesFileTest : public ::testing::Test {
   QTemporaryDir fDir;
 };
 
-using Families = ::testing::Types<TTern2MultiDriver, TTernMultiDriver, TPavoMultiDriver>;
-TYPED_TEST_SUITE(DevicesFileTest, Families);
+TYPED_TEST_SUITE(DevicesFileTest, TMultiDriverFamilies, TMultiDriverFamilyName);
 
 TYPED_TEST(DevicesFileTest, SavedLayoutAndRoundTrip) {
   TypeParam group;
@@ -170,6 +168,39 @@ TYPED_TEST(DevicesFileTest, AFailedSaveKeepsTheOldFile) {
   TypeParam loaded;
   ASSERT_TRUE(loaded.LoadFromFile(this->Path()));
   EXPECT_THAT(this->Names(loaded), ElementsAre("A", "B", "C"));
+}
+
+}  // namespace
+
+namespace {
+
+// A saved file read back and saved again gives the same bytes, with the connection keys
+// right after the name, in their order, as text.
+TYPED_TEST(DevicesFileTest, SavedFileReadsBackIntoTheSameBytes) {
+  TypeParam group;
+  group.AddDevice();
+  group.AddDevice();
+  group.SetDeviceName(1, "Right");
+  group.SetDeviceConnectionSettings(1, ctUDP, 3, 10600, "10.1.2.3", 10700);
+  ASSERT_TRUE(group.SaveToFile(this->Path()));
+  QFile first(this->Path());
+  ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+  const QByteArray saved = first.readAll();
+
+  TypeParam loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(this->Path()));
+  ASSERT_TRUE(loaded.SaveToFile(this->Path("Again.xml")));
+  QFile second(this->Path("Again.xml"));
+  ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+  EXPECT_EQ(second.readAll(), saved);
+
+  const QString flat = QString::fromUtf8(saved).replace(QRegularExpression(">\\s+<"), "><");
+  EXPECT_TRUE(flat.contains("<Name>Right</Name><ConnectionType>ctUDP</ConnectionType><Port>3</Port>"
+                            "<LocalPort>10600</LocalPort><RemotePort>10700</RemotePort>"
+                            "<RemoteAddress>10.1.2.3</RemoteAddress>"))
+      << flat.toStdString();
+  EXPECT_TRUE(flat.contains("<ConnectionType>ctTCP</ConnectionType><Port>2</Port><LocalPort>10500</LocalPort>"
+                            "<RemotePort>10500</RemotePort><RemoteAddress>192.168.0.10</RemoteAddress>"));
 }
 
 }  // namespace

@@ -186,6 +186,36 @@ TEST(MultiDriverDevices, InformationAndConnectionSettings) {
   EXPECT_EQ(group.GetDeviceIP(3), "192.168.0.10");
 }
 
+// Settings that could never open are refused whole, and the device keeps the ones it had.
+TEST(MultiDriverDevices, BadConnectionSettingsLeaveTheDeviceAsItWas) {
+  TTernMultiDriver group;
+  group.AddDevice();
+  group.SetDeviceConnectionSettings(0, ctUDP, 4, 10600, "10.0.0.7", 10700);
+  struct TBad {
+    const char* what;
+    int comPort, localPort;
+    QString address;
+    int remotePort;
+  };
+  for (const TBad& bad : {TBad{"host name", 4, 10600, "switcher.local", 10700},
+                          TBad{"empty address", 4, 10600, "", 10700},
+                          TBad{"remote port 0", 4, 10600, "10.0.0.8", 0},
+                          TBad{"remote port above range", 4, 10600, "10.0.0.8", 65536},
+                          TBad{"local port 0", 4, 0, "10.0.0.8", 10700},
+                          TBad{"serial port above range", 257, 10600, "10.0.0.8", 10700}}) {
+    group.SetDeviceConnectionSettings(0, ctTCP, bad.comPort, bad.localPort, bad.address, bad.remotePort);
+    TConnectionType type = ctNONE;
+    int comPort = 0, localPort = 0, remotePort = 0;
+    QString address;
+    group.GetDeviceConnectionSettings(0, type, comPort, localPort, address, remotePort);
+    EXPECT_EQ(type, ctUDP) << bad.what;
+    EXPECT_EQ(comPort, 4) << bad.what;
+    EXPECT_EQ(localPort, 10600) << bad.what;
+    EXPECT_EQ(address, "10.0.0.7") << bad.what;
+    EXPECT_EQ(remotePort, 10700) << bad.what;
+  }
+}
+
 TEST(MultiDriverDevices, PortTextThatIsNotANumberReadsAsTheDefault) {
   struct TCase {
     QString text;

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <limits>
 
+#include "TestSupport.h"
 #include "kvIniFile.h"
 #include "kvProgramSettings.h"
 
@@ -143,12 +142,8 @@ TEST(ProgramSettings, FoldersAreNormalised) {
     const char* value;
     const char* expected;
   } cases[] = {
-      {"/data/Users/", "/data/Users"},
-      {"/data/Users", "/data/Users"},
-      {"/data//Users///", "/data/Users"},
-      {"demo/Users/", "/etc/korva/demo/Users"},
-      {"", "/var/lib/korva/Users"},
-      {"/", "/"},
+      {"/data/Users/", "/data/Users"},          {"/data/Users", "/data/Users"}, {"/data//Users///", "/data/Users"},
+      {"demo/Users/", "/etc/korva/demo/Users"}, {"", "/var/lib/korva/Users"},   {"/", "/"},
   };
   for (const auto& c : cases) {
     const auto settings = TkvProgramSettings::FromText(QByteArray("[PATH]\nData=") + c.value + "\n", "/etc/korva");
@@ -188,7 +183,10 @@ TEST(ProgramSettings, KorvaIniNamesTheFile) {
   const QByteArray previous = qgetenv("KORVA_INI");
   qputenv("KORVA_INI", name.toLocal8Bit());
   const TkvProgramSettings settings = TkvProgramSettings::FromDefaultFile();
-  if (previous.isNull()) qunsetenv("KORVA_INI"); else qputenv("KORVA_INI", previous);
+  if (previous.isNull())
+    qunsetenv("KORVA_INI");
+  else
+    qputenv("KORVA_INI", previous);
 
   EXPECT_EQ(settings.GetFileName(), name);
   // A backslash is part of the Linux name, relative to the settings file's folder.

@@ -6,8 +6,10 @@
 
 #include "FakeConsoleTransport.h"
 #include "FormCreation.h"
+#include "LogCapture.h"
 #include "LogOn.h"
 #include "Main.h"
+#include "RecordingDialogs.h"
 #include "ShellTestSupport.h"
 #include "Status.h"
 #include "TestSupport.h"
@@ -97,7 +99,7 @@ TEST_F(ShellTest, WithoutConsoleOnlySystemIsUsableAndRecoveryNeedsTheAdministrat
       TypeAndAccept(QStringLiteral("Recovery mode: please enter the Administrator's password :"), QStringLiteral("Tamarind")),
   });
   forms.StartUp();
-  EXPECT_EQ(fatal, QStringLiteral("Fatal Error: No keyboard communication"));
+  EXPECT_TRUE(fatal.startsWith(QStringLiteral("Fatal Error: No keyboard communication"))) << fatal.toStdString();
   EXPECT_FALSE(main->Menu->Btn0->isEnabledTo(main));
   EXPECT_FALSE(main->Menu->Btn1->isEnabledTo(main));
   EXPECT_TRUE(main->Menu->Btn2->isEnabledTo(main));
@@ -108,6 +110,18 @@ TEST_F(ShellTest, WithoutConsoleOnlySystemIsUsableAndRecoveryNeedsTheAdministrat
   EXPECT_EQ(wrong, QStringLiteral("Wrong password !"));
   EXPECT_EQ(main->GetDispatch()->GetCoreVars()->GetCurrentUser()->GetName(), kRecoveryModeName);
   EXPECT_TRUE(WaitUntil([&] { return main->Status->GetMessage() == QStringLiteral("User : RecoveryMode"); }, 2000));
+}
+
+TEST_F(ShellTest, StartUpWiresEveryPageWithoutTakingAnotherPartysEvent) {
+  TLogCapture capture;
+  TRecordingDialogs dialogs;
+  TKorvaForms forms(fSettings, FakeConsoleFactory(&fConsole, false));
+  forms.Main()->GetDispatch()->SetTimersEnabled(false);  // no tick opens the log-on
+  forms.Main()->GetDispatch()->GetCoreVars()->SetDialogs(&dialogs);
+  forms.StartUp();
+  EXPECT_TRUE(dialogs.Messages().value(0).startsWith(QStringLiteral("Fatal Error: No keyboard communication")));
+  EXPECT_EQ(forms.Main()->GetDispatch()->GetActivePage(), forms.Main());
+  EXPECT_TRUE(HandlerOverwrites().isEmpty()) << HandlerOverwrites().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

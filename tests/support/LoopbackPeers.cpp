@@ -2,9 +2,10 @@
 
 #include <fcntl.h>
 #include <pty.h>
-#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <sys/socket.h>
 
 #include "TestSupport.h"
 
@@ -12,14 +13,21 @@ TLoopbackTcpPeer::TLoopbackTcpPeer(quint16 port) {
   fServer.listen(QHostAddress(QHostAddress::LocalHost), port);
   QObject::connect(&fServer, &QTcpServer::newConnection, [this] {
     while (QTcpSocket* socket = fServer.nextPendingConnection()) {
-      fSocket.reset(socket);
-      ++fConnections;
+      fSockets.emplace_back(socket);
       QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { fReceived += socket->readAll(); });
     }
   });
 }
 
-bool TLoopbackTcpPeer::WaitConnections(int count) { return WaitUntil([&] { return fConnections >= count; }); }
+bool TLoopbackTcpPeer::WaitConnections(int count) {
+  return WaitUntil([&] { return Connections() >= count; });
+}
+
+int TLoopbackTcpPeer::OpenConnections() const {
+  int open = 0;
+  for (const auto& socket : fSockets) open += socket->state() == QAbstractSocket::ConnectedState;
+  return open;
+}
 
 bool TLoopbackTcpPeer::WaitReceived(const QByteArray& text) {
   return WaitUntil([&] { return fReceived.contains(text); });
@@ -32,9 +40,10 @@ bool TLoopbackTcpPeer::TakeExpected(const QByteArray& text) {
 }
 
 void TLoopbackTcpPeer::Reply(const QByteArray& bytes) {
-  if (!fSocket) return;
-  fSocket->write(bytes);
-  fSocket->flush();
+  QTcpSocket* socket = Latest();
+  if (!socket) return;
+  socket->write(bytes);
+  socket->flush();
 }
 
 void TLoopbackTcpPeer::AnswerLines(const QByteArrayList& lines) {
@@ -44,14 +53,15 @@ void TLoopbackTcpPeer::AnswerLines(const QByteArrayList& lines) {
 }
 
 void TLoopbackTcpPeer::Close() {
-  if (fSocket) fSocket->disconnectFromHost();
+  if (QTcpSocket* socket = Latest()) socket->disconnectFromHost();
 }
 
 void TLoopbackTcpPeer::Reset() {
-  if (!fSocket) return;
+  QTcpSocket* socket = Latest();
+  if (!socket) return;
   linger option{1, 0};
-  ::setsockopt(int(fSocket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &option, sizeof option);
-  fSocket->abort();
+  ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &option, sizeof option);
+  socket->abort();
 }
 
 TLoopbackUdpPeer::TLoopbackUdpPeer(const QHostAddress& address, quint16 port) {

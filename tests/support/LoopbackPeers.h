@@ -11,17 +11,21 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <memory>
+#include <vector>
 
-// A device on a loopback TCP port.
+// A device on a loopback TCP port. It keeps every connection it accepted; it answers, closes
+// and resets on the latest one.
 class TLoopbackTcpPeer {
  public:
   explicit TLoopbackTcpPeer(quint16 port = 0);
 
   bool Listening() const { return fServer.isListening(); }
   quint16 Port() const { return fServer.serverPort(); }
-  int Connections() const { return fConnections; }
+  // Connections accepted so far, and those still open.
+  int Connections() const { return int(fSockets.size()); }
+  int OpenConnections() const;
   bool WaitConnections(int count);
-  bool Connected() const { return fSocket && fSocket->state() == QAbstractSocket::ConnectedState; }
+  bool Connected() const { return Latest() && Latest()->state() == QAbstractSocket::ConnectedState; }
 
   // Everything received so far; Take() also forgets it.
   const QByteArray& Received() const { return fReceived; }
@@ -44,10 +48,11 @@ class TLoopbackTcpPeer {
   void StopListening() { fServer.close(); }
 
  private:
+  QTcpSocket* Latest() const { return fSockets.empty() ? nullptr : fSockets.back().get(); }
+
   QTcpServer fServer;
-  std::unique_ptr<QTcpSocket> fSocket;
+  std::vector<std::unique_ptr<QTcpSocket>> fSockets;
   QByteArray fReceived;
-  int fConnections = 0;
 };
 
 // A device on a loopback UDP port.

@@ -1,11 +1,12 @@
 #include "SimProcess.h"
 
+#include <time.h>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
-#include <time.h>
 
 #include <utility>
 
@@ -28,10 +29,18 @@ bool TSimProcess::StartConsole(const QStringList& extraArgs) {
   if (!Start(QStringList{QStringLiteral("console"), QStringLiteral("--quit-on-eof")} + extraArgs)) return false;
   QString line;
   if (!ReadLine(line, 5000) || !line.startsWith(QLatin1String("port "))) {
-    fError = QStringLiteral("no port line, got \"%1\" (%2)").arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
+    fError = QStringLiteral("no port line, got \"%1\" (%2)")
+                 .arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
     return false;
   }
   fPort = line.mid(5);
+  if (extraArgs.contains(QStringLiteral("--panel"))) {
+    if (!ReadLine(line, 5000) || !line.startsWith(QLatin1String("panel "))) {
+      fError = QStringLiteral("no panel line, got \"%1\" (%2)").arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
+      return false;
+    }
+    fPanelUrl = line.mid(6);
+  }
   return true;
 }
 
@@ -40,8 +49,9 @@ bool TSimProcess::StartDevices(const QStringList& arguments) {
   for (;;) {
     QString line;
     if (!ReadLine(line, 5000) || !line.startsWith(QLatin1String("ok"))) {
-      fError = line.isEmpty() ? fProcess.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(fProcess.readAllStandardError())
-                              : line;
+      fError = line.isEmpty()
+                   ? fProcess.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(fProcess.readAllStandardError())
+                   : line;
       return false;
     }
     if (line.startsWith(QLatin1String("ok added "))) fAdded << line.mid(9);

@@ -28,6 +28,8 @@ class TSimProcess {
   bool Running() const { return fProcess.state() == QProcess::Running; }
   // The console's pseudo-terminal.
   const QString& Port() const { return fPort; }
+  // The console's web panel, "http://ADDRESS:PORT/?token=TOKEN", when started with --panel.
+  const QString& PanelUrl() const { return fPanelUrl; }
   // "d1 tern2 tcp 127.0.0.2:10500" for each device, in order.
   const QStringList& Added() const { return fAdded; }
   // Why the start failed.
@@ -59,6 +61,7 @@ class TSimProcess {
   QProcess fProcess;
   QByteArray fBuffer;
   QString fPort;
+  QString fPanelUrl;
   QStringList fAdded;
   QString fError;
   bool fQuitsOnEndOfInput = false;

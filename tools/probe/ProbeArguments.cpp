@@ -2,8 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "UtilsNetwork.h"
-#include "kvSafety.h"
 
 namespace {
 
@@ -14,12 +12,6 @@ std::optional<int> ParseDecimal(const QString& text, int max) {
   const int value = text.toInt();
   if (value > max) return std::nullopt;
   return value;
-}
-
-std::optional<int> ParsePort(const QString& text) {
-  const std::optional<int> port = ParseDecimal(text, 65535);
-  if (!port || *port < 1) return std::nullopt;
-  return port;
 }
 
 // Seconds as a non-negative decimal number ("2", "0.5"), at most one day.
@@ -53,7 +45,7 @@ QString ProbeUsage() {
   return QStringLiteral(
       "usage: korva-probe FAMILY ADDRESS [--wait SECONDS] [--dump] [--get NAME[i,j]]...\n"
       "                   [--set NAME[i,j]=VALUE]... [--watch SECONDS]\n"
-      "  FAMILY   tern | pavo | tern2\n"
+      "  FAMILY   tern | pavo | tern2 | matrix   (korva-probe matrix --help gives the matrix mode's options)\n"
       "  ADDRESS  tcp:IP[:PORT] | udp:IP[:PORT][,LOCALPORT] | serial:N     (ports default to 10500)\n"
       "  --wait SECONDS   how long the device may take to become ready (default 10)\n"
       "  --dump           print every variable once the device is ready\n"
@@ -80,77 +72,6 @@ bool ParseProbeVariable(const QString& text, TProbeVariableRef& variable) {
     variable.Element = indices;
   }
   return true;
-}
-
-bool ParseProbeAddress(const QString& text, TProbeAddress& address, QString& error) {
-  const qsizetype colon = text.indexOf(QLatin1Char(':'));
-  const QString kind = text.left(colon);
-  const QString rest = colon < 0 ? QString() : text.mid(colon + 1);
-  address = TProbeAddress();
-
-  if (kind == QLatin1String("serial")) {
-    address.Type = ctRS232;
-    address.SerialPort = SerialPortNumber(rest);
-    if (address.SerialPort <= 0 || rest != rest.trimmed()) {
-      error = QStringLiteral("serial port \"%1\" is not a number 1..%2").arg(rest).arg(kMaxSerialPortNumber);
-      return false;
-    }
-    return true;
-  }
-
-  if (kind == QLatin1String("tcp")) {
-    address.Type = ctTCP;
-  } else if (kind == QLatin1String("udp")) {
-    address.Type = ctUDP;
-  } else {
-    error = QStringLiteral("address \"%1\" is not tcp:IP[:PORT], udp:IP[:PORT][,LOCALPORT] or serial:N").arg(text);
-    return false;
-  }
-
-  QString endpoint = rest;
-  if (address.Type == ctUDP) {
-    const qsizetype comma = endpoint.indexOf(QLatin1Char(','));
-    if (comma >= 0) {
-      const std::optional<int> local = ParsePort(endpoint.mid(comma + 1));
-      if (!local) {
-        error = QStringLiteral("local port \"%1\" is not a number 1..65535").arg(endpoint.mid(comma + 1));
-        return false;
-      }
-      address.LocalPort = *local;
-      endpoint = endpoint.left(comma);
-    }
-  }
-  const QStringList parts = endpoint.split(QLatin1Char(':'));
-  if (parts.size() > 2) {
-    error = QStringLiteral("address \"%1\" has too many parts").arg(text);
-    return false;
-  }
-  int ip1, ip2, ip3, ip4;
-  if (!SplitIPAddress(parts[0], ip1, ip2, ip3, ip4)) {
-    error = QStringLiteral("\"%1\" is not a dotted IPv4 address").arg(parts[0]);
-    return false;
-  }
-  address.IPAddress = QStringLiteral("%1.%2.%3.%4").arg(ip1).arg(ip2).arg(ip3).arg(ip4);
-  if (parts.size() == 2) {
-    const std::optional<int> port = ParsePort(parts[1]);
-    if (!port) {
-      error = QStringLiteral("port \"%1\" is not a number 1..65535").arg(parts[1]);
-      return false;
-    }
-    address.RemotePort = *port;
-  }
-  return true;
-}
-
-QString DescribeProbeAddress(const TProbeAddress& address) {
-  switch (address.Type) {
-    case ctTCP: return QStringLiteral("TCP %1:%2").arg(address.IPAddress).arg(address.RemotePort);
-    case ctUDP:
-      return QStringLiteral("UDP %1:%2 from local port %3").arg(address.IPAddress).arg(address.RemotePort).arg(address.LocalPort);
-    case ctRS232: return QStringLiteral("serial port %1").arg(address.SerialPort);
-    case ctNONE: break;
-  }
-  return QStringLiteral("no connection");
 }
 
 bool ParseProbeArguments(const QStringList& arguments, TProbeOptions& options, QString& error) {
@@ -217,5 +138,5 @@ bool ParseProbeArguments(const QStringList& arguments, TProbeOptions& options, Q
     return false;
   }
   options.Family = *family;
-  return ParseProbeAddress(positional[1], options.Address, error);
+  return TConnectionSettings::Parse(positional[1], options.Address, error);
 }

@@ -13,23 +13,13 @@
 #include <optional>
 #include <vector>
 
-#include "KvDeviceType.h"
+#include "ConnectionSettings.h"
 
 enum class TProbeFamily { Tern, Pavo, Tern2 };
 
-inline constexpr int kProbeDefaultPort = 10500;
 inline constexpr qint64 kProbeDefaultWaitMs = 10000;
 // Longest --wait or --watch: one day.
 inline constexpr qint64 kProbeMaxSecondsMs = 24 * 3600 * 1000;
-
-// How the device is reached: tcp:IP[:PORT], udp:IP[:PORT][,LOCALPORT] or serial:N.
-struct TProbeAddress {
-  TConnectionType Type = ctNONE;
-  QString IPAddress;
-  int RemotePort = kProbeDefaultPort;
-  int LocalPort = kProbeDefaultPort;
-  int SerialPort = 0;  // 1..256
-};
 
 // A variable named on the command line: NAME (the whole variable) or NAME[i,j] (one element).
 struct TProbeVariableRef {
@@ -45,7 +35,8 @@ struct TProbeSet {
 
 struct TProbeOptions {
   TProbeFamily Family = TProbeFamily::Tern;
-  TProbeAddress Address;
+  // How the device is reached: tcp:IP[:PORT], udp:IP[:PORT][,LOCALPORT] or serial:N.
+  TConnectionSettings Address;
   qint64 WaitMs = kProbeDefaultWaitMs;
   bool Dump = false;
   std::vector<TProbeVariableRef> Gets;
@@ -63,7 +54,3 @@ QString ProbeFamilyName(TProbeFamily family);
 
 // "NAME" or "NAME[i,j]": the name and the indices; false for anything else.
 bool ParseProbeVariable(const QString& text, TProbeVariableRef& variable);
-// "tcp:IP[:PORT]", "udp:IP[:PORT][,LOCALPORT]", "serial:N"; false with the reason.
-bool ParseProbeAddress(const QString& text, TProbeAddress& address, QString& error);
-// For messages: "TCP 10.0.0.5:10500", "UDP 10.0.0.5:10500 from local port 10500", "serial port 3".
-QString DescribeProbeAddress(const TProbeAddress& address);

@@ -1,7 +1,7 @@
 #include "ProbeComDevice.h"
 
 TProbeComDevice::TProbeComDevice(std::unique_ptr<TComDriver> driver, TFamily family)
-    : fDriver(std::move(driver)), fFamily(std::move(family)) {
+    : TProbeDriverDevice(std::move(driver)), fFamily(std::move(family)) {
   fDriver->SetOnConnectionChange([this](TComDriver* sender) { RaiseConnectionChange(sender->GetConnectionInfo()); });
   fDriver->SetOnVarReceived([this](TComDriver*, int var) {
     TProbeElement element;
@@ -19,15 +19,8 @@ TProbeComDevice::~TProbeComDevice() {
   fDriver->SetOnAfterVarChange(nullptr);
 }
 
-bool TProbeComDevice::Open(const TProbeAddress& address) {
-  fDriver->SetConType(address.Type);
-  if (address.Type == ctRS232) {
-    fDriver->SetComPort(QString::number(address.SerialPort));
-  } else {
-    fDriver->SetIPRemoteAddress(address.IPAddress);
-    fDriver->SetIPRemotePort(address.RemotePort);
-    fDriver->SetIPLocalPort(address.LocalPort);
-  }
+bool TProbeComDevice::Open(const TConnectionSettings& address) {
+  address.ApplyTo(*fDriver);
   return fDriver->Open();
 }
 

@@ -7,7 +7,7 @@
 #include "ComDriver.h"
 #include "ProbeDevice.h"
 
-class TProbeComDevice : public TProbeDevice {
+class TProbeComDevice : public TProbeDriverDevice<TComDriver> {
  public:
   struct TFamily {
     int ModelVar;
@@ -18,13 +18,10 @@ class TProbeComDevice : public TProbeDevice {
   TProbeComDevice(std::unique_ptr<TComDriver> driver, TFamily family);
   ~TProbeComDevice() override;
 
-  bool Open(const TProbeAddress& address) override;
+  bool Open(const TConnectionSettings& address) override;
   void Close() override { fDriver->Close(); }
-  TConnectionInfo ConnectionInfo() const override { return fDriver->GetConnectionInfo(); }
 
-  int VarCount() const override { return fDriver->VarCount(); }
   TProbeVariable Variable(int var) const override;
-  int FindVar(const QString& name) const override { return fDriver->FindVar(name); }
   quint16 Value(int var, const TProbeElement& element) const override;
   // An array element is set as the console sets one: its index variable first, then the
   // value, which the device files under that index.
@@ -38,6 +35,5 @@ class TProbeComDevice : public TProbeDevice {
   // The element a report of the variable landed in; false when none was addressable.
   bool ReportedElement(int var, TProbeElement& element) const;
 
-  std::unique_ptr<TComDriver> fDriver;
   TFamily fFamily;
 };

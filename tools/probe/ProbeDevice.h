@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProbeArguments.h"
+#include "kvEvent.h"
 
 using TProbeElement = std::vector<int>;  // empty for a scalar
 
@@ -30,7 +31,7 @@ class TProbeDevice {
 
   // Applies the address and opens the connection; false when the transport could not be
   // opened (a serial port that is missing, a local UDP port in use).
-  virtual bool Open(const TProbeAddress& address) = 0;
+  virtual bool Open(const TConnectionSettings& address) = 0;
   virtual void Close() = 0;
   virtual TConnectionInfo ConnectionInfo() const = 0;
 
@@ -49,10 +50,10 @@ class TProbeDevice {
   virtual bool ModelSupported(int code) const = 0;
 
   // Every change of the connection information.
-  void SetOnConnectionChange(TConnectionHandler handler) { fOnConnectionChange = std::move(handler); }
+  void SetOnConnectionChange(TConnectionHandler handler) { KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO); }
   // Every report of a variable, and every report that changed it.
-  void SetOnVariableReceived(TVariableHandler handler) { fOnVariableReceived = std::move(handler); }
-  void SetOnVariableChange(TVariableHandler handler) { fOnVariableChange = std::move(handler); }
+  void SetOnVariableReceived(TVariableHandler handler) { KvSetHandler(fOnVariableReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnVariableChange(TVariableHandler handler) { KvSetHandler(fOnVariableChange, std::move(handler), Q_FUNC_INFO); }
 
   // Every element of the variable, in order (one empty element for a scalar).
   std::vector<TProbeElement> Elements(int var) const;
@@ -73,6 +74,20 @@ class TProbeDevice {
  private:
   TConnectionHandler fOnConnectionChange;
   TVariableHandler fOnVariableReceived, fOnVariableChange;
+};
+
+// The calls that both driver generations answer alike.
+template <class TDriver>
+class TProbeDriverDevice : public TProbeDevice {
+ public:
+  TConnectionInfo ConnectionInfo() const override { return fDriver->GetConnectionInfo(); }
+  int VarCount() const override { return fDriver->VarCount(); }
+  int FindVar(const QString& name) const override { return fDriver->FindVar(name); }
+
+ protected:
+  explicit TProbeDriverDevice(std::unique_ptr<TDriver> driver) : fDriver(std::move(driver)) {}
+
+  std::unique_ptr<TDriver> fDriver;
 };
 
 // The device of a family, with its driver created (not yet connected); nullptr for a

@@ -7,6 +7,7 @@
 
 #include "ProbeArguments.h"
 #include "ProbeDevice.h"
+#include "ProbeMatrix.h"
 #include "ProbeSession.h"
 
 namespace {
@@ -22,10 +23,30 @@ int BadArguments(const QString& error) {
   return 2;
 }
 
+int RunMatrixMode(QCoreApplication& app) {
+  TProbeMatrixOptions options;
+  QString error;
+  if (!ParseProbeMatrixArguments(app.arguments().mid(2), options, error)) {
+    PrintTo(stderr, QStringLiteral("korva-probe: ") + error);
+    std::fputs(ProbeMatrixUsage().toUtf8().constData(), stderr);
+    return 2;
+  }
+  if (options.Help) {
+    std::fputs(ProbeMatrixUsage().toUtf8().constData(), stdout);
+    return 0;
+  }
+  TProbeMatrixSession session(
+      options, [](const QString& line) { PrintTo(stdout, line); }, [](const QString& line) { PrintTo(stderr, line); },
+      [](int status) { QMetaObject::invokeMethod(qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection); });
+  session.Start();
+  return app.exec();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  if (app.arguments().value(1) == QLatin1String("matrix")) return RunMatrixMode(app);
 
   TProbeOptions options;
   QString error;

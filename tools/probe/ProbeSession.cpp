@@ -83,7 +83,7 @@ void TProbeSession::Start() {
   });
   if (!fDevice.Open(fOptions.Address)) {
     // A serial port or UDP port that cannot be opened stays closed: waiting is pointless.
-    Finish(1, QStringLiteral("cannot open ") + DescribeProbeAddress(fOptions.Address));
+    Finish(1, QStringLiteral("cannot open ") + fOptions.Address.Describe());
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include "Tern2Consts.h"
 
-TProbeTern2Device::TProbeTern2Device() : fDriver(std::make_unique<TTern2Driver>()) {
+TProbeTern2Device::TProbeTern2Device() : TProbeDriverDevice(std::make_unique<TTern2Driver>()) {
   fDriver->SetFilterSend(false);
   fDriver->SetOnConnectionChange([this](TDeviceDriver* sender) { RaiseConnectionChange(sender->GetConnectionInfo()); });
   fDriver->SetOnAfterVariableReceived(
@@ -17,16 +17,8 @@ TProbeTern2Device::~TProbeTern2Device() {
   fDriver->SetOnAfterVariableChange(nullptr);
 }
 
-bool TProbeTern2Device::Open(const TProbeAddress& address) {
-  TDeviceComDriver* com = fDriver->GetComDriver();
-  com->SetConType(address.Type);
-  if (address.Type == ctRS232) {
-    com->SetComPort(QString::number(address.SerialPort));
-  } else {
-    com->SetIPRemoteAddress(address.IPAddress);
-    com->SetIPRemotePort(address.RemotePort);
-    com->SetIPLocalPort(address.LocalPort);
-  }
+bool TProbeTern2Device::Open(const TConnectionSettings& address) {
+  address.ApplyTo(*fDriver->GetComDriver());
   return fDriver->OpenConnection();
 }
 

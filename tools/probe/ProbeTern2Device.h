@@ -7,25 +7,19 @@
 #include "ProbeDevice.h"
 #include "Tern2Driver.h"
 
-class TProbeTern2Device : public TProbeDevice {
+class TProbeTern2Device : public TProbeDriverDevice<TTern2Driver> {
  public:
   TProbeTern2Device();
   ~TProbeTern2Device() override;
 
-  bool Open(const TProbeAddress& address) override;
+  bool Open(const TConnectionSettings& address) override;
   void Close() override { fDriver->CloseConnection(); }
-  TConnectionInfo ConnectionInfo() const override { return fDriver->GetConnectionInfo(); }
 
-  int VarCount() const override { return fDriver->VarCount(); }
   TProbeVariable Variable(int var) const override;
-  int FindVar(const QString& name) const override { return fDriver->FindVar(name); }
   quint16 Value(int var, const TProbeElement& element) const override { return fDriver->GetVar(var, element); }
   void Send(int var, const TProbeElement& element, quint16 value) override { fDriver->SendVar(var, element, value); }
 
   int ModelVar() const override { return Tern2VarIndex(TTern2Var::DEV); }
   QString ModelName(int code) const override;
   bool ModelSupported(int code) const override;
-
- private:
-  std::unique_ptr<TTern2Driver> fDriver;
 };

@@ -2,7 +2,6 @@
 
 #include <QDomDocument>
 
-#include "ConnectionSettings.h"
 #include "LogUnit.h"
 #include "kvXml.h"
 
@@ -28,23 +27,8 @@ int TableDefault(TTernVar var) { return TernVarRow(var).Default; }
 
 TTernDevice::TTernDevice(TLogCommander* logCommander) : TTernDevice(kDefaultName, logCommander) {}
 
-TTernDevice::TTernDevice(const QString& name, TLogCommander* logCommander)
-    : fDriver(std::make_unique<TTernComDriver>(logCommander)), fName(name) {
-  TConnectionSettings().ApplyTo(*fDriver);
-  fDriver->SetOnBeforeVarChange(
-      [this](TComDriver* sender, int varIndex, quint16 value) { OnDriverBeforeVarChange(sender, varIndex, value); });
-  fDriver->SetOnAfterVarChange([this](TComDriver* sender, int varIndex) { OnDriverAfterVarChange(sender, varIndex); });
-  fDriver->SetOnVarReceived([this](TComDriver* sender, int varIndex) { OnDriverVarReceived(sender, varIndex); });
-  fDriver->SetOnConnectionChange([this](TComDriver* sender) { OnDriverConnectionChange(sender); });
+TTernDevice::TTernDevice(const QString& name, TLogCommander* logCommander) : TComDeviceObject(name, logCommander) {
   Reset();
-}
-
-TTernDevice::~TTernDevice() {
-  // Closing the driver may still raise events: nothing reaches this half-destroyed object.
-  fDriver->SetOnBeforeVarChange(nullptr);
-  fDriver->SetOnAfterVarChange(nullptr);
-  fDriver->SetOnVarReceived(nullptr);
-  fDriver->SetOnConnectionChange(nullptr);
 }
 
 void TTernDevice::Reset() {
@@ -76,14 +60,7 @@ bool TTernDevice::CheckSourceOnScalers(int source) const {
 // --- persistence --------------------------------------------------------------------------
 
 void TTernDevice::WriteObject(const QString& nodeName, QDomElement node) const {
-  QDomElement element = node;
-  if (!nodeName.isEmpty()) {
-    element = node.ownerDocument().createElement(nodeName);
-    node.appendChild(element);
-  }
-  const TkvPropertyNode target(element);  // indexed once for all the keys
-  KvWriteText(target, "Name", fName);
-  TConnectionSettings::From(*fDriver).WriteToXml(target);
+  const TkvPropertyNode target = WriteHead(nodeName, node);
   KvWriteInt(target, "Placement", fPlacement);
   KvWriteInt(target, "BlackStart", fBlackStart);
   KvWriteInt(target, "BlackEnd", fBlackEnd);
@@ -100,11 +77,7 @@ void TTernDevice::WriteObject(const QString& nodeName, QDomElement node) const {
 
 void TTernDevice::ReadObject(const QDomElement& element) {
   const TkvPropertyNode node(element);  // indexed once for all the keys
-  fName = KvReadText(node, "Name", kDefaultName);
-
-  TConnectionSettings connection;
-  connection.ReadFromXml(node);
-  connection.ApplyTo(*fDriver);
+  ReadHead(node, kDefaultName);
 
   fPlacement = KvReadInt(node, "Placement", -1);
   fBlackStart = KvReadInt(node, "BlackStart", TableDefault(TTernVar::EDGSBLKM));
@@ -123,54 +96,28 @@ void TTernDevice::ReadObject(const QDomElement& element) {
   }
 }
 
-// --- driver events ------------------------------------------------------------------------
+// --- waiting status -----------------------------------------------------------------------
 
-void TTernDevice::OnDriverBeforeVarChange(TComDriver* sender, int varIndex, quint16 value) {
-  if (fOnDeviceBeforeVarChange) fOnDeviceBeforeVarChange(sender, varIndex, value);
-}
-
-void TTernDevice::OnDriverVarReceived(TComDriver* sender, int varIndex) {
-  if (fOnDeviceVarReceived) fOnDeviceVarReceived(sender, varIndex);
-}
-
-void TTernDevice::OnDriverConnectionChange(TComDriver* sender) {
-  if (fOnDeviceConnectionChange) fOnDeviceConnectionChange(sender);
-}
-
-void TTernDevice::OnDriverAfterVarChange(TComDriver* sender, int varIndex) {
-  UpdateWaitingStatus(varIndex);
-  if (fOnDeviceAfterVarChange) fOnDeviceAfterVarChange(sender, varIndex);
-}
-
-void TTernDevice::UpdateWaitingStatus(int varIndex) {
+bool TTernDevice::WaitingEndedBy(int varIndex) {
   auto changedTo = [&](int var, int value) { return varIndex == var && fDriver->GetVar(var) == value; };
-  bool ended = false;
   switch (fWaitingStatus) {
     case dwSwitchPreview:
       // Without a valid channel to wait for, any change ends the waiting.
-      if (fWaitingVoie < 1 || fWaitingVoie > kChannelCount) {
-        ended = true;
-      } else if (changedTo(kPreviewChannel, fWaitingVoie)) {
-        ended = true;
-        fWaitingVoie = -1;
-      }
-      break;
+      if (fWaitingVoie < 1 || fWaitingVoie > kChannelCount) return true;
+      if (!changedTo(kPreviewChannel, fWaitingVoie)) return false;
+      fWaitingVoie = -1;
+      return true;
     case dwTakeAvailable:
-      ended = changedTo(kTakeAvailable, 1);
-      break;
+      return changedTo(kTakeAvailable, 1);
     case dwPIPOut:
-      ended = (varIndex == kEffectOn || varIndex == kTBar) && fDriver->GetVar(kEffectOn) == 0 &&
-              fDriver->GetVar(kTBar) == 0;
-      break;
+      return (varIndex == kEffectOn || varIndex == kTBar) && fDriver->GetVar(kEffectOn) == 0 &&
+             fDriver->GetVar(kTBar) == 0;
     case dwPIPIn:
-      ended = changedTo(kTBar, kTBarFullIn);
-      break;
+      return changedTo(kTBar, kTBarFullIn);
     case dwSwitchMode:
     case dwTakeStarted:  // the multi-driver ends these itself
     case dwNothing:
       break;
   }
-  if (!ended) return;
-  KvLog(fDriver->GetLogger(), "WaitingStatus", DeviceWaitingName(fWaitingStatus) + " ended");
-  fWaitingStatus = dwNothing;
+  return false;
 }

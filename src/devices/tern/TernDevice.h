@@ -9,41 +9,25 @@
 // Main thread only. Event handlers may close the driver; they must not delete the device
 // (use deleteLater).
 
-#include <QDomElement>
-#include <QObject>
 #include <QString>
 #include <array>
-#include <memory>
 
-#include "KvDeviceType.h"
+#include "DeviceObject.h"
 #include "TernComDriver.h"
 #include "TernConsts.h"
+#include "kvEvent.h"
 
 class TLogCommander;
 
-class TTernDevice : public QObject {
+class TTernDevice : public TComDeviceObject<TTernComDriver> {
  public:
-  using TNotifyEvent = TComDriver::TNotifyEvent;
-  using TBeforeVarChangeEvent = TComDriver::TBeforeVarChangeEvent;
-  using TVarEvent = TComDriver::TVarEvent;
-
   static inline const QString kDefaultName = QStringLiteral("TernDevice");
   // Input channels 1..8 carry sources; 0 is black.
   static constexpr int kChannelCount = 8;
 
-  // With a commander the driver logs (the commander must outlive the device). Every device
-  // starts with the default settings and its driver's events bound, so that the waiting
-  // status works whichever way the device was made.
   explicit TTernDevice(TLogCommander* logCommander = nullptr);
   explicit TTernDevice(const QString& name, TLogCommander* logCommander = nullptr);
-  ~TTernDevice() override;
 
-  TTernComDriver* GetDriver() const { return fDriver.get(); }
-
-  TDeviceWaiting GetWaitingStatus() const { return fWaitingStatus; }
-  void SetWaitingStatus(TDeviceWaiting value) { fWaitingStatus = value; }
-  QString GetName() const { return fName; }
-  void SetName(const QString& value) { fName = value; }
   // The device's position in the screen, -1 when it is not placed.
   int GetPlacement() const { return fPlacement; }
   void SetPlacement(int value) { fPlacement = value; }
@@ -98,24 +82,9 @@ class TTernDevice : public QObject {
   // Reads each setting separately: a missing or broken one takes its default.
   void ReadObject(const QDomElement& node);
 
-  // --- events (the sender is the driver) ---------------------------------------------------
-
-  void SetOnDeviceBeforeVarChange(TBeforeVarChangeEvent handler) { fOnDeviceBeforeVarChange = std::move(handler); }
-  void SetOnDeviceAfterVarChange(TVarEvent handler) { fOnDeviceAfterVarChange = std::move(handler); }
-  void SetOnDeviceVarReceived(TVarEvent handler) { fOnDeviceVarReceived = std::move(handler); }
-  void SetOnDeviceConnectionChange(TNotifyEvent handler) { fOnDeviceConnectionChange = std::move(handler); }
-
  private:
-  void OnDriverBeforeVarChange(TComDriver* sender, int varIndex, quint16 value);
-  void OnDriverAfterVarChange(TComDriver* sender, int varIndex);
-  void OnDriverVarReceived(TComDriver* sender, int varIndex);
-  void OnDriverConnectionChange(TComDriver* sender);
-  // Ends the waiting status when the change is the one awaited.
-  void UpdateWaitingStatus(int varIndex);
+  bool WaitingEndedBy(int varIndex) override;
 
-  std::unique_ptr<TTernComDriver> fDriver;
-  TDeviceWaiting fWaitingStatus = dwNothing;
-  QString fName;
   int fPlacement = -1;
   int fBlackStart = 0;
   int fBlackEnd = 0;
@@ -128,7 +97,4 @@ class TTernDevice : public QObject {
   int fSecondLogo = -1;
   int fWaitingVoie = -1;
   bool fEffectByTBar = false;
-  TBeforeVarChangeEvent fOnDeviceBeforeVarChange;
-  TVarEvent fOnDeviceAfterVarChange, fOnDeviceVarReceived;
-  TNotifyEvent fOnDeviceConnectionChange;
 };

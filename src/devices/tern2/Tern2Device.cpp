@@ -3,7 +3,7 @@
 #include <QDomDocument>
 #include <QPointer>
 
-#include "ConnectionSettings.h"
+#include "DeviceObject.h"
 #include "LogUnit.h"
 #include "kvXml.h"
 
@@ -149,15 +149,8 @@ void TTern2Device::Reset() {
 // --- persistence --------------------------------------------------------------------------
 
 void TTern2Device::WriteObject(const QString& nodeName, QDomElement node) const {
-  QDomElement target = node;
-  if (!nodeName.isEmpty()) {
-    target = node.ownerDocument().createElement(nodeName);
-    node.appendChild(target);
-  }
-  const TkvPropertyNode properties(target);  // one pass over the children for all keys
-  const TDeviceComDriver* com = fDriver->GetComDriver();
-  KvWriteText(properties, "Name", fName);
-  TConnectionSettings::From(*com).WriteToXml(properties);
+  const TkvPropertyNode properties =
+      WriteDeviceHead(nodeName, node, fName, TConnectionSettings::From(*fDriver->GetComDriver()));
   KvWriteInt(properties, "Placement", fPlacement);
   for (int side = 0; side < 2; ++side) {
     KvWriteInt(properties, QString("BlackSize_%1").arg(side), GetBlackSize(side));
@@ -175,12 +168,9 @@ void TTern2Device::WriteObject(const QString& nodeName, QDomElement node) const 
 
 void TTern2Device::ReadObject(const QDomElement& element) {
   const TkvPropertyNode node(element);
-  fName = KvReadText(node, "Name", kDefaultName);
-
-  TDeviceComDriver* com = fDriver->GetComDriver();
   TConnectionSettings connection;
-  connection.ReadFromXml(node);
-  connection.ApplyTo(*com);
+  ReadDeviceHead(node, kDefaultName, fName, connection);
+  connection.ApplyTo(*fDriver->GetComDriver());
 
   fPlacement = KvReadInt(node, "Placement", -1);
   for (int side = 0; side < 2; ++side) {
@@ -238,6 +228,6 @@ void TTern2Device::UpdateWaitingStatus(int varIndex, const TListIndex& listIndex
     case dwNothing: break;
   }
   if (!ended) return;
-  KvLog(fDriver->GetLogger(), "WaitingStatus", DeviceWaitingName(fWaitingStatus) + " ended");
+  LogWaitingEnded(fDriver->GetLogger(), fWaitingStatus);
   fWaitingStatus = dwNothing;
 }

@@ -18,6 +18,7 @@
 
 #include "Tern2Consts.h"
 #include "Tern2Driver.h"
+#include "kvEvent.h"
 
 class TLogCommander;
 
@@ -98,10 +99,10 @@ class TTern2Device : public QObject {
 
   // --- events (the sender is the driver) ---------------------------------------------------
 
-  void SetOnDeviceConnectionChange(TNotifyEvent handler) { fOnDeviceConnectionChange = std::move(handler); }
-  void SetOnDeviceAfterVariableChange(TVariableEvent handler) { fOnDeviceAfterVariableChange = std::move(handler); }
+  void SetOnDeviceConnectionChange(TNotifyEvent handler) { KvSetHandler(fOnDeviceConnectionChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnDeviceAfterVariableChange(TVariableEvent handler) { KvSetHandler(fOnDeviceAfterVariableChange, std::move(handler), Q_FUNC_INFO); }
   void SetOnDeviceAfterVariableReceived(TVariableEvent handler) {
-    fOnDeviceAfterVariableReceived = std::move(handler);
+    KvSetHandler(fOnDeviceAfterVariableReceived, std::move(handler), Q_FUNC_INFO);
   }
 
  private:

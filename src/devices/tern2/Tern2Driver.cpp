@@ -88,7 +88,7 @@ void TTern2Driver::SendVar(int varIndex, const TListIndex& listIndex, quint16 va
     SendRecord(std::move(record));
     return;
   }
-  if (fCommandSendBuffer.size() > kSendBufferLimit) {
+  if (fCommandSendBuffer.size() >= kSendBufferLimit) {
     Log("SendVar", "Buffer full, dropped " + RecordText(fCommandSendBuffer.front()));
     fCommandSendBuffer.pop_front();
   }

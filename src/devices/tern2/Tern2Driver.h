@@ -33,8 +33,10 @@ class TTern2Driver : public TDeviceDriver {
   // A set leaves at once while the history holds at most this many records; the buffer
   // drains while it holds fewer.
   static constexpr std::size_t kHistoryLimit = 40;
-  // A buffer holding more than this many records drops its oldest before taking another.
-  static constexpr std::size_t kSendBufferLimit = 120;
+  // A full buffer drops its oldest record before taking another. One preset load queues up
+  // to 177 sets on a unit in one call and a screen initialisation more: the bound must hold
+  // whole sequences, only a device that stopped answering should ever reach it.
+  static constexpr std::size_t kSendBufferLimit = 1024;
   // An unanswered history older than this is forgotten.
   static constexpr qint64 kAnswerTimeoutMs = 5000;
   // The query-all request of the read-back.

@@ -2,13 +2,12 @@
 // the XML form are shared with the other families: tests/devices).
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-
 #include <QTemporaryDir>
 
 #include "LogCommander.h"
 #include "PavoConsts.h"
 #include "PavoDevice.h"
+#include "TestSupport.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ struct TWaitingCase {
   const char* name;
   TDeviceWaiting status;
   QByteArray notEnding;
-  QByteArray ending;  // "" when nothing here ends it
+  QByteArray ending;       // "" when nothing here ends it
   QByteArray before = "";  // reports received before the operation starts
 };
 
@@ -49,15 +48,14 @@ TEST_P(PavoWaiting, EndsOnTheAwaitedChangeOnly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, PavoWaiting,
-                         ::testing::Values(TWaitingCase{"SwitchPreview", dwSwitchPreview, "", "cc3\r\n"},
-                                           TWaitingCase{"PIPOut", dwPIPOut, "", "TB7\r\n"},
-                                           TWaitingCase{"PIPIn", dwPIPIn, "", "TO1\r\n"},
-                                           TWaitingCase{"TakeAvailable", dwTakeAvailable, "cc2\r\nTB9\r\n", "TV1\r\n"},
-                                           TWaitingCase{"TakeAvailableNotOnZero", dwTakeAvailable, "TV0\r\n",
-                                                        "TV1\r\n", "TV1\r\n"},
-                                           TWaitingCase{"SwitchMode", dwSwitchMode, "TV1\r\ncc4\r\n", ""},
-                                           TWaitingCase{"TakeStarted", dwTakeStarted, "TV1\r\ncc4\r\n", ""}),
-                         TCaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, PavoWaiting,
+    ::testing::Values(TWaitingCase{"SwitchPreview", dwSwitchPreview, "", "cc3\r\n"},
+                      TWaitingCase{"PIPOut", dwPIPOut, "", "TB7\r\n"}, TWaitingCase{"PIPIn", dwPIPIn, "", "TO1\r\n"},
+                      TWaitingCase{"TakeAvailable", dwTakeAvailable, "cc2\r\nTB9\r\n", "TV1\r\n"},
+                      TWaitingCase{"TakeAvailableNotOnZero", dwTakeAvailable, "TV0\r\n", "TV1\r\n", "TV1\r\n"},
+                      TWaitingCase{"SwitchMode", dwSwitchMode, "TV1\r\ncc4\r\n", ""},
+                      TWaitingCase{"TakeStarted", dwTakeStarted, "TV1\r\ncc4\r\n", ""}),
+    TCaseName());
 
 }  // namespace

@@ -12,7 +12,9 @@ constexpr int kKorva = Tern2VarIndex(TTern2Var::KORVA);
 constexpr int kLcdBrightness = Tern2VarIndex(TTern2Var::LCDBRIGHTNESS);
 
 // Lines as the device reports them, applied without a connection.
-void Receive(TTern2Device& device, const QByteArray& lines) { device.GetDriver()->GetComDriver()->ProcessReceived(lines); }
+void Receive(TTern2Device& device, const QByteArray& lines) {
+  device.GetDriver()->GetComDriver()->ProcessReceived(lines);
+}
 
 // --- driver events ------------------------------------------------------------------------
 
@@ -80,15 +82,17 @@ TEST_P(Tern2WaitingStatus, EndsOnTheAwaitedChange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, Tern2WaitingStatus,
-    ::testing::Values(TWaitingCase{"SwitchModeChangedNotToZero", dwSwitchMode, "CK3\r\n", dwSwitchMode},  // changed, but not to 0
+    ::testing::Values(TWaitingCase{"SwitchModeChangedNotToZero", dwSwitchMode, "CK3\r\n",
+                                   dwSwitchMode},  // changed, but not to 0
                       TWaitingCase{"SwitchModeToZero", dwSwitchMode, "CK0\r\n", dwNothing},
                       TWaitingCase{"SwitchModeNotOnTake", dwSwitchMode, "TK1\r\n", dwSwitchMode},
                       TWaitingCase{"TakeAvailable", dwTakeAvailable, "TA1\r\n", dwNothing},
                       TWaitingCase{"TakeAvailableNotOnTake", dwTakeAvailable, "TK1\r\n", dwTakeAvailable},
                       TWaitingCase{"TakeStarted", dwTakeStarted, "TK1\r\n", dwNothing},
                       TWaitingCase{"TakeStartedNotOnTakeAvailable", dwTakeStarted, "TA1\r\n", dwTakeStarted},
-                      TWaitingCase{"TakeStartedReceivedNotChanged", dwTakeStarted, "TK0\r\n", dwTakeStarted},  // received, not changed
-                      TWaitingCase{"SwitchPreviewOnAnyChange", dwSwitchPreview, "YB3\r\n", dwNothing},    // any change
+                      TWaitingCase{"TakeStartedReceivedNotChanged", dwTakeStarted, "TK0\r\n",
+                                   dwTakeStarted},  // received, not changed
+                      TWaitingCase{"SwitchPreviewOnAnyChange", dwSwitchPreview, "YB3\r\n", dwNothing},  // any change
                       TWaitingCase{"PIPOut", dwPIPOut, "IS0,1,4\r\n", dwNothing},
                       TWaitingCase{"PIPInNoChange", dwPIPIn, "CK5\r\n", dwPIPIn},  // no change
                       TWaitingCase{"Nothing", dwNothing, "CK0\r\n", dwNothing}),
@@ -107,7 +111,8 @@ TEST(Tern2DeviceEvents, PassesTheDriverEventsOnWithTheDriverAsSender) {
   device.SetOnDeviceConnectionChange([&](TDeviceDriver* sender) { connectionChanges += sender == device.GetDriver(); });
 
   Receive(device, "IS1,2,7\r\nIS1,2,7\r\n");
-  EXPECT_EQ(events, QStringList({"received 101 [2] sender 1", "changed 101 [2] sender 1", "received 101 [2] sender 1"}));
+  EXPECT_EQ(events,
+            QStringList({"received 101 [2] sender 1", "changed 101 [2] sender 1", "received 101 [2] sender 1"}));
   device.GetDriver()->CloseConnection();
   EXPECT_EQ(connectionChanges, 1);
 }
@@ -222,14 +227,15 @@ TEST(Tern2DeviceXml, EmptyElementGivesTheDefaultPlacementAndCurves) {
 TEST(Tern2DeviceXml, BrokenElementsFallBackOneByOne) {
   TXmlFixture xml;
   TTern2Device device;
-  device.ReadObject(xml.Parse("<Name>Right wall</Name>"
-                              "<ConnectionType>ctSomething</ConnectionType>"
-                              "<Port>/dev/sda</Port>"
-                              "<Placement>two</Placement>"
-                              "<BlackSize_1>12</BlackSize_1>"
-                              "<BlackRLevel_0>1x</BlackRLevel_0>"
-                              "<Tern2SEBCurve1_CV0_X>40</Tern2SEBCurve1_CV0_X>"
-                              "<Tern2SEBCurve1_CV0_Y></Tern2SEBCurve1_CV0_Y>"));
+  device.ReadObject(
+      xml.Parse("<Name>Right wall</Name>"
+                "<ConnectionType>ctSomething</ConnectionType>"
+                "<Port>/dev/sda</Port>"
+                "<Placement>two</Placement>"
+                "<BlackSize_1>12</BlackSize_1>"
+                "<BlackRLevel_0>1x</BlackRLevel_0>"
+                "<Tern2SEBCurve1_CV0_X>40</Tern2SEBCurve1_CV0_X>"
+                "<Tern2SEBCurve1_CV0_Y></Tern2SEBCurve1_CV0_Y>"));
   EXPECT_EQ(device.GetName(), "Right wall");
   EXPECT_EQ(device.GetPlacement(), -1);
   EXPECT_EQ(device.GetBlackSize(1), 12);

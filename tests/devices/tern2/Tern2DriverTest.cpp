@@ -7,8 +7,8 @@
 namespace {
 
 constexpr int kLcdBrightness = Tern2VarIndex(TTern2Var::LCDBRIGHTNESS);  // "YB", 1..8, default 8
-constexpr int kSwitcherMode = Tern2VarIndex(TTern2Var::SWITCHER_MODE);  // "CM"
-constexpr int kFactDate = Tern2VarIndex(TTern2Var::FACT_DATE);          // "YF", 6,2,7, 0..65535
+constexpr int kSwitcherMode = Tern2VarIndex(TTern2Var::SWITCHER_MODE);   // "CM"
+constexpr int kFactDate = Tern2VarIndex(TTern2Var::FACT_DATE);           // "YF", 6,2,7, 0..65535
 constexpr int kDev = Tern2VarIndex(TTern2Var::DEV);
 
 // --- handshake ----------------------------------------------------------------------------
@@ -17,7 +17,9 @@ struct TModelCase {
   int code;
   bool ready;
 };
-void PrintTo(const TModelCase& c, std::ostream* out) { *out << "model " << c.code << (c.ready ? " (driven)" : " (closed)"); }
+void PrintTo(const TModelCase& c, std::ostream* out) {
+  *out << "model " << c.code << (c.ready ? " (driven)" : " (closed)");
+}
 
 class Tern2Handshake : public ::testing::TestWithParam<TModelCase> {};
 
@@ -128,16 +130,19 @@ TEST_F(Tern2ReadyDriver, FlowControlSendsFortyOneThenReleasesOnePerAnswerAndFlus
 }
 
 TEST_F(Tern2ReadyDriver, AFullBufferDropsItsOldestCommand) {
-  // FACT_DATE carries the command's number as its value.
-  for (quint16 k = 1; k <= 41 + 121; ++k) driver.SendVar(kFactDate, {0, 0, 0}, k);
-  ASSERT_EQ(driver.GetCommandSendBuffer().size(), 121u);
+  // FACT_DATE carries the command's number as its value. 41 leave, the buffer takes the
+  // rest up to its bound: one preset load on a wall unit fits whole.
+  constexpr quint16 kLimit = quint16(TTern2Driver::kSendBufferLimit);
+  static_assert(TTern2Driver::kSendBufferLimit == 1024);
+  for (quint16 k = 1; k <= 41 + kLimit; ++k) driver.SendVar(kFactDate, {0, 0, 0}, k);
+  ASSERT_EQ(driver.GetCommandSendBuffer().size(), std::size_t(kLimit));
   EXPECT_EQ(driver.GetCommandSendBuffer().front().value, 42);
 
-  driver.SendVar(kFactDate, {0, 0, 0}, 163);
+  driver.SendVar(kFactDate, {0, 0, 0}, 41 + kLimit + 1);
   const auto& buffer = driver.GetCommandSendBuffer();
-  ASSERT_EQ(buffer.size(), 121u);
+  ASSERT_EQ(buffer.size(), std::size_t(kLimit));
   EXPECT_EQ(buffer.front().value, 43);
-  EXPECT_EQ(buffer.back().value, 163);
+  EXPECT_EQ(buffer.back().value, 41 + kLimit + 1);
   EXPECT_EQ(buffer.back().listIndex, (TListIndex{0, 0, 0}));
 }
 
@@ -187,7 +192,7 @@ TEST_F(Tern2ReadyDriver, FilterSendStopsSetsButNotQueriesAndDevBypassesTheQueues
 }
 
 TEST_F(Tern2ReadyDriver, RefusedSetsLeaveNoRecord) {
-  driver.SendVar(kFactDate, {0, 0}, 1);     // an element FACT_DATE does not have
+  driver.SendVar(kFactDate, {0, 0}, 1);  // an element FACT_DATE does not have
   driver.SendVar(-1, {}, 1);
   driver.SendVar(int(kTern2VarCount), {}, 1);
   EXPECT_EQ(DrainWire(driver, peer), QByteArray());

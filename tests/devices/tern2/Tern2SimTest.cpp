@@ -4,8 +4,8 @@
 
 #include "LoopbackPeers.h"
 #include "SimProcess.h"
-#include "TestSupport.h"
 #include "Tern2Device.h"
+#include "TestSupport.h"
 #include "kvClock.h"
 
 namespace {

@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-
 #include "LoopbackPeers.h"
-#include "TestSupport.h"
 #include "Tern2Driver.h"
+#include "TestSupport.h"
 #include "kvClock.h"
 
 inline constexpr int kParkedSupervisorMs = 3600 * 1000;

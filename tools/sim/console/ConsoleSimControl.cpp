@@ -146,6 +146,8 @@ const TConsoleSimControl::TCommand TConsoleSimControl::kCommands[] = {
      &TConsoleSimControl::Chaser},
     {"reset", "reset", "power cycle: lamps, LCDs and controls back to power-on, faults end, link waits for INIT",
      &TConsoleSimControl::Reset},
+    {"firmware", "firmware [refuse on|off]", "the firmware loads taken; refuse every load (rehearse a failed update)",
+     &TConsoleSimControl::Firmware},
     {"log", "log [N] | log save PATH | log clear",
      "the time-stamped frames (ms of the monotonic clock, rx = from the PC, tx = to the PC)", &TConsoleSimControl::Log},
     {"wait", "wait MS", "hold this channel's next commands for MS milliseconds (scripts)", &TConsoleSimControl::Wait},
@@ -475,6 +477,19 @@ TConsoleSimReply TConsoleSimControl::Chaser(const QStringList& args) {
 TConsoleSimReply TConsoleSimControl::Reset(const QStringList&) {
   fSimulator.PowerCycle();
   return Ok(QStringLiteral("reset"));
+}
+
+TConsoleSimReply TConsoleSimControl::Firmware(const QStringList& args) {
+  TConsoleSimFirmware& firmware = fSimulator.Firmware();
+  if (args.size() == 2 && args[0] == QLatin1String("refuse") && (args[1] == QLatin1String("on") || args[1] == QLatin1String("off")))
+    firmware.SetRefuse(args[1] == QLatin1String("on"));
+  else if (!args.isEmpty())
+    return Err(QStringLiteral("usage: firmware [refuse on|off]"));
+  return Ok(QStringLiteral("firmware version=%1 checksum=%2 loads=%3 refuse=%4")
+                .arg(QString::fromLatin1(fSimulator.State().Version.toHex().toUpper()),
+                     QString::fromLatin1(fSimulator.State().Checksum.toHex().toUpper()))
+                .arg(firmware.GetLoadsTaken())
+                .arg(firmware.GetRefuse() ? QStringLiteral("on") : QStringLiteral("off")));
 }
 
 TConsoleSimReply TConsoleSimControl::Log(const QStringList& args) {

@@ -69,6 +69,7 @@ class TConsoleSimControl {
   TConsoleSimReply Normal(const QStringList& args);
   TConsoleSimReply Chaser(const QStringList& args);
   TConsoleSimReply Reset(const QStringList& args);
+  TConsoleSimReply Firmware(const QStringList& args);
   TConsoleSimReply Log(const QStringList& args);
   TConsoleSimReply Wait(const QStringList& args);
   TConsoleSimReply Quit(const QStringList& args);

@@ -16,6 +16,7 @@
 
 #include "ConsoleSimControl.h"
 #include "ConsoleSimControlChannel.h"
+#include "ConsoleSimPanel.h"
 #include "ConsoleSimulator.h"
 #include "IntelHex.h"
 #include "PseudoTerminal.h"
@@ -40,7 +41,9 @@ QString UsageText(const QCommandLineParser& parser) {
       "\nThe first line on standard output is \"port <path>\": the serial port to give the console\n"
       "program ([COM] Port). Control commands are read from standard input (and from the socket\n"
       "given with --control), one per line; each gets one final line \"ok ...\" or \"error <reason>\",\n"
-      "preceded by indented detail lines for state, log and help. Lines starting with # are comments.\n\n"
+      "preceded by indented detail lines for state, log and help. Lines starting with # are comments.\n"
+      "With --panel, the second line is \"panel http://ADDRESS:PORT/?token=TOKEN\": open it in a browser to see\n"
+      "and operate the console (the token is new at every start and required by every request).\n\n"
       "Control commands:\n");
   for (const QString& line : TConsoleSimControl::HelpLines()) text += QStringLiteral("  ") + line + QLatin1Char('\n');
   text += QStringLiteral(
@@ -137,8 +140,12 @@ int RunConsoleSim(QCoreApplication& app, QStringList args) {
                                          QStringLiteral("Append every frame to <path> as it passes."), QStringLiteral("path"));
   const QCommandLineOption quitOnEofOption(QStringLiteral("quit-on-eof"),
                                            QStringLiteral("End when standard input closes (scripts and tests)."));
+  const QCommandLineOption panelOption(QStringLiteral("panel"),
+                                       QStringLiteral("Serve the console's web panel on [ADDRESS:]PORT (address 127.0.0.1 "
+                                                      "unless given; port 0: any free port)."),
+                                       QStringLiteral("[address:]port"));
   parser.addOptions({helpOption, controlOption, linkOption, chaserOption, versionOption, checksumOption, idOption,
-                     logFileOption, quitOnEofOption});
+                     logFileOption, quitOnEofOption, panelOption});
 
   args.prepend(QStringLiteral("korva-sim console"));
   if (!parser.parse(args)) {
@@ -176,6 +183,15 @@ int RunConsoleSim(QCoreApplication& app, QStringList args) {
       return 2;
     }
     simulator.SetChaserDelayMs(ms);
+  }
+  QHostAddress panelAddress;
+  quint16 panelPort = 0;
+  if (parser.isSet(panelOption)) {
+    QString error;
+    if (!TConsoleSimPanel::ParseListenAddress(parser.value(panelOption), panelAddress, panelPort, &error)) {
+      WriteStderr(QStringLiteral("korva-sim console: %1").arg(error));
+      return 2;
+    }
   }
   if (parser.isSet(logFileOption)) {
     QString error;
@@ -264,9 +280,21 @@ int RunConsoleSim(QCoreApplication& app, QStringList args) {
     std::signal(SIGTERM, OnTerminationSignal);
   }
 
+  std::unique_ptr<TConsoleSimPanel> panel;
+  if (parser.isSet(panelOption)) {
+    panel = std::make_unique<TConsoleSimPanel>(simulator);
+    if (!panel->Listen(panelAddress, panelPort, &error)) {
+      WriteStderr(QStringLiteral("korva-sim console: panel: %1").arg(error));
+      if (!linkPath.isEmpty()) QFile::remove(linkPath);
+      return 1;
+    }
+  }
+
   WriteStdout(QStringLiteral("port %1\n").arg(port.GetSlavePath()).toUtf8());
+  if (panel) WriteStdout(QStringLiteral("panel %1\n").arg(panel->GetUrl()).toUtf8());
   const int result = app.exec();
 
+  panel.reset();  // browsers let go of what they held while the link is still there
   server.close();
   if (!linkPath.isEmpty() && QFileInfo(linkPath).symLinkTarget() == port.GetSlavePath()) QFile::remove(linkPath);
   return result;

@@ -89,6 +89,7 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
   }
   if (result != TIntelHexDecodeResult::Ok) {
     // A garbled frame is refused so that the PC sends it again.
+    fFirmware.SpoilLoad();
     fLog.Add(TConsoleSimDirection::Received, frameText,
              QStringLiteral("bad frame (%1) -> NACK").arg(QLatin1String(IntelHexDecodeResultText(result))));
     WriteFrames({MakeFrame(KORVA_CMD_NACK, 0, {})}, nullptr);
@@ -125,10 +126,26 @@ void TConsoleSimulator::HandleFrame(const QByteArray& text) {
   // The answer goes out before the acknowledgement that lets the PC move on.
   answers << MakeFrame(KORVA_CMD_ACK, command.Address, QByteArray(1, char(acknowledged)));
   WriteFrames(answers, nullptr);
+  if (ignored.isEmpty()) emit StateChanged();
 }
 
 QString TConsoleSimulator::Execute(const TIntelHexCommand& command, QList<TOutFrame>& answers) {
   const int address = command.Address;
+  if (fFirmware.Handles(command.CommandType)) {
+    bool ended = false, accepted = false;
+    QByteArray version, checksum;
+    const QString ignored = fFirmware.Execute(command, ended, accepted, version, checksum);
+    if (ended) {
+      answers << MakeFrame(kSimFirmwareEnd, 0, QByteArray(1, char(accepted ? 1 : 0)));
+      if (accepted) {
+        // The new firmware starts as after power-up: it waits for INIT.
+        PowerCycle();
+        fState.Version = version;
+        fState.Checksum = checksum;
+      }
+    }
+    return ignored;
+  }
   switch (command.CommandType) {
     case KORVA_CMD_INIT:
       fLinkOpen = true;
@@ -250,6 +267,7 @@ bool TConsoleSimulator::SetKey(int key, bool pressed, QString* reason) {
     return false;
   }
   fState.KeyPressed[size_t(key)] = pressed;
+  emit StateChanged();
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_KB, quint16(key), QByteArray(1, char(pressed ? 1 : 0)))}, reason);
 }
 
@@ -259,6 +277,7 @@ bool TConsoleSimulator::MoveTBar(const QList<quint16>& positions, QString* reaso
     fState.TBarPosition = position;
     frames << MakeFrame(KORVA_CMD_EVENT_TBAR, 0, Word(position));
   }
+  if (!positions.isEmpty()) emit StateChanged();
   return WriteFrames(frames, reason);
 }
 
@@ -273,11 +292,13 @@ bool TConsoleSimulator::MoveJoystickAxis(int axis, quint8 position, QString* rea
     return false;
   }
   fState.JoystickAxes[size_t(axis)] = position;
+  emit StateChanged();
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_JOYSTICK_AXIS, quint16(axis), QByteArray(1, char(position)))}, reason);
 }
 
 bool TConsoleSimulator::SetJoystickButton(bool pressed, QString* reason) {
   fState.JoystickButton = pressed;
+  emit StateChanged();
   return WriteFrames({MakeFrame(KORVA_CMD_EVENT_JOYSTICK_BUTTON, 0, QByteArray(1, char(pressed ? 1 : 0)))}, reason);
 }
 
@@ -285,6 +306,7 @@ bool TConsoleSimulator::EndChaser() {
   fChaserTimer.stop();
   if (!fState.ChaserRunning) return false;
   fState.ChaserRunning = false;
+  emit StateChanged();
   WriteFrames({MakeFrame(KORVA_CMD_CHENILLARD, 0, {})}, nullptr);
   return true;
 }
@@ -318,4 +340,5 @@ void TConsoleSimulator::PowerCycle() {
   ClearFaults();
   fReader.Clear();
   fLinkOpen = false;
+  emit StateChanged();
 }

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "ConsoleSimFirmware.h"
 #include "ConsoleSimFrameLog.h"
 #include "ConsoleSimState.h"
 #include "IntelHex.h"
@@ -73,6 +74,7 @@ class TConsoleSimulator : public QObject {
 
   TConsoleSimState& State() { return fState; }
   const TConsoleSimState& State() const { return fState; }
+  TConsoleSimFirmware& Firmware() { return fFirmware; }
   TConsoleSimFrameLog& Log() { return fLog; }
   const TConsoleSimFrameLog& Log() const { return fLog; }
 
@@ -84,6 +86,11 @@ class TConsoleSimulator : public QObject {
 
   // "KORVA_CMD_KEY_LIGHT @135 FFFF0000", for logs.
   static QString DescribeCommand(const TIntelHexCommand& command);
+
+ signals:
+  // What the console shows or holds may have changed (a command from the PC, an operator
+  // action, the chaser, a power cycle). Watchers compare for themselves.
+  void StateChanged();
 
  private:
   struct TOutFrame {
@@ -104,6 +111,7 @@ class TConsoleSimulator : public QObject {
   TIntelHexFrameReader fReader;
   TConsoleSimState fState;
   TConsoleSimFrameLog fLog;
+  TConsoleSimFirmware fFirmware;
   TConsoleSimFault fSilent, fNotReady, fNack, fWrongAck;
   QTimer fChaserTimer;
   int fChaserDelayMs = kDefaultChaserMs;

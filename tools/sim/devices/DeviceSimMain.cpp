@@ -27,9 +27,10 @@ void PrintLine(const QString& line) {
 
 QString Usage() {
   return QStringLiteral(
-             "usage: korva-sim devices [--device DEVICE]... [--config FILE] [--control PATH] [--no-stdin] [--verbose]\n"
+             "usage: korva-sim devices [--device DEVICE]... [--wall WALL]... [--config FILE] [--control PATH] [--no-stdin] [--verbose]\n"
              "  --device DEVICE add a device, e.g. tern2:tcp:127.0.0.2:10500:model=71, pavo:udp:127.0.0.3,\n"
              "                  tern:pty:link=/tmp/tern0 (prints the terminal's path)\n"
+             "  --wall WALL     add a wall of tern2 units, e.g. 16 or 4:127.0.2.1:10500:name=s1u (see wall below)\n"
              "  --config FILE   run the control commands of FILE, one a line (# starts a comment)\n"
              "  --control PATH  also take control commands on the local socket PATH\n"
              "  --no-stdin      take no commands on stdin (for running in the background)\n"
@@ -196,6 +197,11 @@ int RunDeviceSim(QCoreApplication& app, QStringList args) {
     } else if (arg == QLatin1String("--device")) {
       if (!value(text)) return PrintLine(QStringLiteral("error --device needs a device definition")), 2;
       const QString answer = control.Execute(QStringLiteral("add ") + text);
+      PrintLine(answer);
+      if (!answer.startsWith(QLatin1String("ok"))) return 2;
+    } else if (arg == QLatin1String("--wall")) {
+      if (!value(text)) return PrintLine(QStringLiteral("error --wall needs N[:ADDRESS[:PORT]][:name=PREFIX][:model=N]")), 2;
+      const QString answer = control.Execute(QStringLiteral("wall ") + text);
       PrintLine(answer);
       if (!answer.startsWith(QLatin1String("ok"))) return 2;
     } else if (arg == QLatin1String("--config")) {

@@ -26,9 +26,17 @@ class TSimCommandReader {
   // Appends received bytes and returns the commands they complete, in order.
   std::vector<TSimCommand> Feed(QByteArrayView bytes);
 
-  void Clear() { fPending.clear(); }
+  void Clear() {
+    fPending.clear();
+    fFramePending.clear();
+  }
   const QByteArray& Pending() const { return fPending; }
   qint64 SkippedBytes() const { return fSkipped; }
+
+  // For units that frame the stream by their own rules (the matrix routers): the bytes of
+  // the command begun on this peer's stream, and the bytes they skipped.
+  QByteArray& FramePending() { return fFramePending; }
+  void CountSkipped(qint64 bytes) { fSkipped += bytes; }
 
  private:
   enum class TStep { Command, NeedMore, Skip };
@@ -36,5 +44,6 @@ class TSimCommandReader {
 
   const TSimProtocol* fProtocol;
   QByteArray fPending;
+  QByteArray fFramePending;
   qint64 fSkipped = 0;
 };

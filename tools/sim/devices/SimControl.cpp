@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "ConnectionSettings.h"
+
 namespace {
 
 QString Ok(const QString& text = QString()) { return text.isEmpty() ? QStringLiteral("ok") : QStringLiteral("ok ") + text; }
@@ -38,6 +40,9 @@ bool IsValidName(const QString& name) {
 
 }  // namespace
 
+static bool ParseAddress(const QString& transport, const QStringList& positional, int ordinal,
+                         TSimUnitSettings& settings, QString* error);
+
 TSimControl::~TSimControl() = default;
 
 QString TSimControl::HelpText() {
@@ -45,6 +50,17 @@ QString TSimControl::HelpText() {
       "commands (one answer line each: \"ok ...\" or \"error ...\"):\n"
       "  add FAMILY:TRANSPORT[:ADDRESS[:PORT]][:model=N][:name=NAME][:link=PATH][:echo=off][:silent=on]\n"
       "      FAMILY tern|pavo|tern2; TRANSPORT tcp|udp|pty; ADDRESS 127.x.x.x; PORT default 10500\n"
+      "  add matrix:tcp[:ADDRESS[:PORT]]:model=MODEL[:id=N][:name=NAME][:silent=on]\n"
+      "      a matrix router; MODEL a member name (Extron_Matrix_Switcher_3216) or its number 0..14, id 0..99\n"
+      "      (default 1). The Tern-series model (0) is a Tern unit: its crosspoints are ICHNM and ICHNP.\n"
+      "      A router answers each command it understands with one line ending in CR LF: \"PONG MODEL\"\n"
+      "      to the ping, \"ROUTE INi OUTo\" to a route, \"OK [UID1]\" / \"OK [SEL0]\"; \"state NAME\" lists\n"
+      "      its crosspoints (the input on each output, 0 for none). get, set, model, echo and readback\n"
+      "      are for switchers; reboot clears the crosspoints\n"
+      "  wall N[:ADDRESS[:PORT]][:name=PREFIX][:model=N]\n"
+      "      N tern2 tcp units (at most 128 in all) on consecutive addresses from ADDRESS (127.0.1.1),\n"
+      "      named PREFIX1..PREFIXN (w1..wN)\n"
+      "  timing NAME OPERATION MS  how long a tern2 unit takes: mode, copy, layercopy, take, capture\n"
       "  remove NAME            list               state NAME           quit\n"
       "  get NAME VAR[i,j]      the value the device holds (VAR: name or row number)\n"
       "  set NAME VAR[i,j] N    the device changes a value itself and reports it\n"
@@ -70,6 +86,8 @@ bool TSimControl::ParseDeviceDefinition(const QString& definition, int ordinal, 
   };
   const QStringList parts = definition.split(QLatin1Char(':'));
   if (parts.size() < 2) return fail(QStringLiteral("a device is FAMILY:TRANSPORT[:ADDRESS[:PORT]][:key=value...]"));
+  if (parts[0].compare(QLatin1String("matrix"), Qt::CaseInsensitive) == 0)
+    return ParseRouterDefinition(parts, ordinal, settings, error);
   const std::optional<TSimFamily> family = TSimProtocol::FamilyFromName(parts[0]);
   if (!family) return fail(QStringLiteral("unknown family \"%1\" (tern, pavo or tern2)").arg(parts[0]));
   settings.Family = *family;
@@ -120,19 +138,80 @@ bool TSimControl::ParseDeviceDefinition(const QString& definition, int ordinal, 
     return true;
   }
   if (positional.size() > 2) return fail(QStringLiteral("too many fields in \"%1\"").arg(definition));
-  const QString address = positional.value(0, QStringLiteral("127.0.0.%1").arg(std::min(ordinal + 1, 254)));
-  // Only dotted IPv4 on loopback: a simulated device must never answer for a real one.
-  static const QRegularExpression dotted(QStringLiteral("^\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}\\.\\d{1,3}$"));
-  settings.Address = QHostAddress(address);
-  if (!dotted.match(address).hasMatch() || settings.Address.protocol() != QAbstractSocket::IPv4Protocol ||
-      !settings.Address.isLoopback())
-    return fail(QStringLiteral("\"%1\" is not a loopback address (127.x.x.x)").arg(address));
-  if (positional.size() == 2) {
-    quint32 port = 0;
-    if (!ParseNumber(positional[1], 65535, port) || port == 0) return fail(QStringLiteral("port is 1..65535"));
-    settings.Port = static_cast<quint16>(port);
-  }
+  return ParseAddress(transport, positional, ordinal, settings, error);
+}
+
+// The address takes the grammar of the console's own tools: TRANSPORT:IP[:PORT].
+static bool ParseAddress(const QString& transport, const QStringList& positional, int ordinal,
+                         TSimUnitSettings& settings, QString* error) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  QString endpoint = transport + QLatin1Char(':') + positional.value(0, QStringLiteral("127.0.0.%1").arg(std::min(ordinal + 1, 254)));
+  if (positional.size() == 2) endpoint += QLatin1Char(':') + positional[1];
+  if (endpoint.contains(QLatin1Char(','))) return fail(QStringLiteral("a simulated device has no local port"));
+  TConnectionSettings connection;
+  QString parseError;
+  if (!TConnectionSettings::Parse(endpoint, connection, parseError)) return fail(parseError);
+  // Only loopback: a simulated device must never answer for a real one.
+  settings.Address = QHostAddress(connection.GetRemoteAddress());
+  if (!settings.Address.isLoopback())
+    return fail(QStringLiteral("\"%1\" is not a loopback address (127.x.x.x)").arg(connection.GetRemoteAddress()));
+  if (positional.size() == 2) settings.Port = static_cast<quint16>(connection.GetRemotePort());
   return true;
+}
+
+// "matrix:tcp[:ADDRESS[:PORT]]:model=MODEL[:id=N][:name=NAME][:silent=on]". The Tern-series
+// model is a Tern unit, which speaks what that router receives.
+bool TSimControl::ParseRouterDefinition(const QStringList& parts, int ordinal, TSimUnitSettings& settings,
+                                        QString* error) {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  if (parts[1].compare(QLatin1String("tcp"), Qt::CaseInsensitive) != 0)
+    return fail(QStringLiteral("a matrix router is reached by tcp"));
+  settings.Transport = TSimTransportKind::Tcp;
+  settings.Name = QStringLiteral("d%1").arg(ordinal);
+  std::optional<TMatrixSupported> model;
+  QStringList positional;
+  for (int i = 2; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    const qsizetype equals = part.indexOf(QLatin1Char('='));
+    if (equals < 0) {
+      positional << part;
+      continue;
+    }
+    const QString key = part.left(equals).toLower();
+    const QString value = part.mid(equals + 1);
+    quint32 number = 0;
+    if (key == QLatin1String("model")) {
+      model = MatrixModelFromText(value);
+      if (!model) return fail(QStringLiteral("model is a matrix member name or a number 0..%1").arg(MatrixModels.size() - 1));
+    } else if (key == QLatin1String("id")) {
+      if (!ParseNumber(value, 99, number)) return fail(QStringLiteral("id is 0..99"));
+      settings.RouterId = static_cast<int>(number);
+    } else if (key == QLatin1String("name")) {
+      if (!IsValidName(value)) return fail(QStringLiteral("a name is 1 to 32 letters, digits, '_', '.' or '-'"));
+      settings.Name = value;
+    } else if (key == QLatin1String("silent")) {
+      if (!ParseOnOff(value, settings.Silent)) return fail(QStringLiteral("silent is on or off"));
+    } else {
+      return fail(QStringLiteral("unknown option \"%1\" for a matrix router").arg(key));
+    }
+  }
+  if (!model) return fail(QStringLiteral("a matrix router needs model=MODEL"));
+  if (positional.size() > 2) return fail(QStringLiteral("too many fields in \"%1\"").arg(parts.join(QLatin1Char(':'))));
+  if (MatrixModel(*model).Vendor == mtTern) {
+    settings.Family = TSimFamily::Tern;
+    settings.ModelCode = TSimProtocol::Of(TSimFamily::Tern).DefaultModelCode();
+    settings.RouterModel = -1;
+  } else {
+    settings.Family = TSimFamily::Tern;  // the transport's reader is unused: the router frames the stream
+    settings.RouterModel = static_cast<int>(*model);
+  }
+  return ParseAddress(QStringLiteral("tcp"), positional, ordinal, settings, error);
 }
 
 TSimUnit* TSimControl::Unit(const QString& name) const {
@@ -149,7 +228,7 @@ QString TSimControl::Execute(const QString& rawLine) {
 
   if (command == QLatin1String("help"))
     return Ok(QStringLiteral("commands: add remove list state get set model silent echo close reset listen reboot "
-                             "readback send junk flood received quit (korva-sim devices --help explains them)"));
+                             "readback send junk flood received wall timing quit (korva-sim devices --help explains them)"));
   if (command == QLatin1String("quit") || command == QLatin1String("exit")) {
     emit QuitRequested();
     return Ok(QStringLiteral("bye"));
@@ -157,6 +236,10 @@ QString TSimControl::Execute(const QString& rawLine) {
   if (command == QLatin1String("add")) {
     if (words.size() != 2) return Error(QStringLiteral("add takes one device definition"));
     return Add(words[1]);
+  }
+  if (command == QLatin1String("wall")) {
+    if (words.size() != 2) return Error(QStringLiteral("wall takes one definition: N[:ADDRESS[:PORT]][:name=PREFIX][:model=N]"));
+    return AddWall(words[1]);
   }
   if (command == QLatin1String("list")) {
     QStringList summaries;
@@ -166,15 +249,19 @@ QString TSimControl::Execute(const QString& rawLine) {
   if (command == QLatin1String("remove")) return Remove(words);
 
   static const QStringList kDeviceCommands = {"state", "get",   "set",    "model",  "silent",   "echo", "close",
-                                               "reset", "listen", "reboot", "readback", "send",  "junk", "flood", "received"};
+                                               "reset", "listen", "reboot", "readback", "send",  "junk", "flood", "received", "timing"};
   if (!kDeviceCommands.contains(command)) return Error(QStringLiteral("unknown command \"%1\" (help lists them)").arg(words[0]));
   if (words.size() < 2) return Error(QStringLiteral("%1 needs a device name").arg(command));
   TSimUnit* unit = Unit(words[1]);
   if (!unit) return Error(QStringLiteral("no device named \"%1\"").arg(words[1]));
 
   if (command == QLatin1String("state")) return Ok(unit->StateLine());
+  static const QStringList kSwitcherCommands = {"get", "set", "model", "echo", "readback"};
+  if (unit->Router() && kSwitcherCommands.contains(command))
+    return Error(QStringLiteral("%1 is for switchers, %2 is a matrix router").arg(command, unit->Name()));
   if (command == QLatin1String("get")) return Get(*unit, words);
   if (command == QLatin1String("received")) return Received(*unit, words);
+  if (command == QLatin1String("timing")) return Timing(*unit, words);
   if (command == QLatin1String("set")) return Set(*unit, words);
   if (command == QLatin1String("model") || command == QLatin1String("silent") || command == QLatin1String("echo"))
     return Switch(*unit, command, words);
@@ -344,6 +431,57 @@ QString TSimControl::Send(TSimUnit& unit, const QString& command, const QString&
   }
   unit.SendOwn(bytes);
   return Ok(QStringLiteral("%1 sent %2 bytes").arg(unit.Name()).arg(bytes.size()));
+}
+
+QString TSimControl::AddWall(const QString& definition) {
+  const QStringList parts = definition.split(QLatin1Char(':'));
+  quint32 count = 0;
+  if (!ParseNumber(parts[0], kMaxUnits, count) || count == 0)
+    return Error(QStringLiteral("a wall has 1 to %1 units").arg(kMaxUnits));
+  if (UnitCount() + int(count) > kMaxUnits) return Error(QStringLiteral("at most %1 devices").arg(kMaxUnits));
+  QString address = QStringLiteral("127.0.1.1"), port, prefix = QStringLiteral("w"), model;
+  QStringList positional;
+  for (int i = 1; i < parts.size(); ++i) {
+    if (parts[i].startsWith(QLatin1String("name=")))
+      prefix = parts[i].mid(5);
+    else if (parts[i].startsWith(QLatin1String("model=")))
+      model = parts[i];
+    else
+      positional << parts[i];
+  }
+  if (positional.size() > 2) return Error(QStringLiteral("too many fields in \"%1\"").arg(definition));
+  if (!positional.isEmpty()) address = positional[0];
+  if (positional.size() == 2) port = positional[1];
+  const QHostAddress first(address);
+  if (first.protocol() != QAbstractSocket::IPv4Protocol || !first.isLoopback() ||
+      !first.isInSubnet(QHostAddress(QStringLiteral("127.0.0.0")), 8) ||
+      ((first.toIPv4Address() + count - 1) >> 24) != 127)
+    return Error(QStringLiteral("\"%1\" is not a loopback address with room for %2 units").arg(address).arg(count));
+
+  QStringList added;
+  for (quint32 k = 0; k < count; ++k) {
+    QString unit = QStringLiteral("tern2:tcp:") + QHostAddress(first.toIPv4Address() + k).toString();
+    if (!port.isEmpty()) unit += QLatin1Char(':') + port;
+    unit += QStringLiteral(":name=%1%2").arg(prefix).arg(k + 1);
+    if (!model.isEmpty()) unit += QLatin1Char(':') + model;
+    const QString answer = Add(unit);
+    if (!answer.startsWith(QLatin1String("ok"))) {
+      // All or nothing: the units added so far go again.
+      for (const QString& name : added) Remove({QStringLiteral("remove"), name});
+      return answer;
+    }
+    added << QStringLiteral("%1%2").arg(prefix).arg(k + 1);
+  }
+  return Ok(QStringLiteral("wall %1 units %2..%3").arg(count).arg(added.first(), added.last()));
+}
+
+QString TSimControl::Timing(TSimUnit& unit, const QStringList& words) {
+  if (!unit.Tern2()) return Error(QStringLiteral("timing is for tern2 units"));
+  quint32 ms = 0;
+  if (words.size() != 4 || !ParseNumber(words[3], TSimTern2Unit::kMaxDurationMs, ms) ||
+      !unit.Tern2()->SetDuration(words[2], int(ms)))
+    return Error(QStringLiteral("timing NAME mode|copy|layercopy|take|capture MS (0..%1)").arg(TSimTern2Unit::kMaxDurationMs));
+  return Ok();
 }
 
 QString TSimControl::Received(TSimUnit& unit, const QStringList& words) {

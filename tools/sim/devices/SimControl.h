@@ -14,7 +14,7 @@
 class TSimControl : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kMaxUnits = 64;
+  static constexpr int kMaxUnits = 128;  // six 16-unit screens and then some
   static constexpr int kMaxFloodBytes = 1024 * 1024;
 
   explicit TSimControl(QObject* parent = nullptr) : QObject(parent) {}
@@ -38,7 +38,12 @@ class TSimControl : public QObject {
   void QuitRequested();
 
  private:
+  static bool ParseRouterDefinition(const QStringList& parts, int ordinal, TSimUnitSettings& settings, QString* error);
   QString Add(const QString& definition);
+  // "N[:ADDRESS[:PORT]][:name=PREFIX][:model=N]": N Tern2 units on consecutive loopback
+  // addresses from ADDRESS (127.0.1.1), named PREFIX1..PREFIXN ("w").
+  QString AddWall(const QString& definition);
+  QString Timing(TSimUnit& unit, const QStringList& words);
   QString Remove(const QStringList& words);
   QString Get(TSimUnit& unit, const QStringList& words);
   QString Received(TSimUnit& unit, const QStringList& words);

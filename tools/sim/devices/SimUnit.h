@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "SimDevice.h"
+#include "SimRouter.h"
+#include "SimTern2Unit.h"
 #include "SimTransport.h"
 
 struct TSimUnitSettings {
@@ -20,6 +22,10 @@ struct TSimUnitSettings {
   QString LinkPath;  // pseudo-terminal only
   bool Echo = true;
   bool Silent = false;
+  // A matrix router of that model (TMatrixSupported) and id; -1 for a switcher. The Tern-
+  // series router is a Tern unit and keeps -1.
+  int RouterModel = -1;
+  int RouterId = 1;
 };
 
 class TSimUnit : public QObject {
@@ -31,6 +37,8 @@ class TSimUnit : public QObject {
 
   const QString& Name() const { return fSettings.Name; }
   TSimDevice& Device() { return fDevice; }
+  // The router this unit plays; nullptr for a switcher.
+  TSimRouter* Router() const { return fRouter.get(); }
   const TSimDevice& Device() const { return fDevice; }
   TSimTransport& Transport() { return *fTransport; }
 
@@ -40,6 +48,9 @@ class TSimUnit : public QObject {
 
   // Bytes the device sends of its own accord (a changed value, junk, a flood).
   void SendOwn(const QByteArray& bytes) { fTransport->SendToPeers(bytes); }
+
+  // The operations of a Tern2 unit; nullptr for the other families.
+  TSimTern2Unit* Tern2() { return fTern2.get(); }
 
   // Values back to defaults and connections dropped, as after a power cycle.
   void Reboot();
@@ -65,12 +76,15 @@ class TSimUnit : public QObject {
   void Note(const QString& unit, const QString& text);
 
  private:
+  void AttachFamilyBehaviour();
   QByteArray Receive(TSimCommandReader& reader, QByteArrayView bytes);
   void Record(QByteArrayView bytes);
 
   TSimUnitSettings fSettings;
   TSimDevice fDevice;
+  std::unique_ptr<TSimRouter> fRouter;
   std::unique_ptr<TSimTransport> fTransport;
+  std::unique_ptr<TSimTern2Unit> fTern2;
   bool fSilent;
   QByteArray fReceived;
   qint64 fReceivedDropped = 0;
