@@ -205,6 +205,9 @@ void TComTransport::WatchTcpSocket(QTcpSocket* socket) {
   connect(socket, &QTcpSocket::connected, this, [this, socket] {
     if (socket != fTCP) return;
     fTCPConnecting = false;
+    // Commands are short and each one is awaited: Nagle's coalescing against the device's
+    // delayed acknowledgement would hold a route or a take for tens of milliseconds.
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (fOnTCPConnected) fOnTCPConnected();
   });
   connect(socket, &QTcpSocket::readyRead, this, [this, socket] {

@@ -140,6 +140,8 @@ void TkvUserList::SetItemIndex(int value) {
   if (!user) return;
   MakeUserFolder(user->GetName());
   TkvShowList* shows = user->GetShows();
+  // The list hands its notice on to the show list each time the user becomes current.
+  shows->SetOnFileNotice(nullptr);
   shows->SetOnFileNotice(fOnFileNotice);
   shows->LoadFromFile(QDir(UserFolder(user->GetName())).filePath(kShowsFileName));
 }

@@ -2,9 +2,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "TestSupport.h"
-
 #include "KeyboardConsts.h"
+#include "TestSupport.h"
 #include "kvAppMessage.h"
 #include "kvRuntimeLinks.h"
 

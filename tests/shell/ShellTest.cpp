@@ -99,7 +99,7 @@ TEST_F(ShellTest, WithoutConsoleOnlySystemIsUsableAndRecoveryNeedsTheAdministrat
       TypeAndAccept(QStringLiteral("Recovery mode: please enter the Administrator's password :"), QStringLiteral("Tamarind")),
   });
   forms.StartUp();
-  EXPECT_EQ(fatal, QStringLiteral("Fatal Error: No keyboard communication"));
+  EXPECT_TRUE(fatal.startsWith(QStringLiteral("Fatal Error: No keyboard communication"))) << fatal.toStdString();
   EXPECT_FALSE(main->Menu->Btn0->isEnabledTo(main));
   EXPECT_FALSE(main->Menu->Btn1->isEnabledTo(main));
   EXPECT_TRUE(main->Menu->Btn2->isEnabledTo(main));
@@ -119,7 +119,7 @@ TEST_F(ShellTest, StartUpWiresEveryPageWithoutTakingAnotherPartysEvent) {
   forms.Main()->GetDispatch()->SetTimersEnabled(false);  // no tick opens the log-on
   forms.Main()->GetDispatch()->GetCoreVars()->SetDialogs(&dialogs);
   forms.StartUp();
-  EXPECT_EQ(dialogs.Messages().value(0), QStringLiteral("Fatal Error: No keyboard communication"));
+  EXPECT_TRUE(dialogs.Messages().value(0).startsWith(QStringLiteral("Fatal Error: No keyboard communication")));
   EXPECT_EQ(forms.Main()->GetDispatch()->GetActivePage(), forms.Main());
   EXPECT_TRUE(HandlerOverwrites().isEmpty()) << HandlerOverwrites().join(QLatin1Char('\n')).toStdString();
 }

@@ -58,11 +58,12 @@ class TUiScript : public QObject {
   TkvTimer fTimer{[this] { Poll(); }, 20};
 };
 
-// A step that answers a message box showing that text with its first or second button.
+// A step that answers a message box whose text starts with that one (a reason may follow
+// on the next line) with its first or second button.
 inline TUiScript::TStep AnswerMessage(const QString& text, bool first, QString* seen = nullptr) {
   return {[text] {
             auto* box = VisiblePage<TkvMsgBox>();
-            return box && box->GetCaption() == text;
+            return box && box->GetCaption().startsWith(text);
           },
           [first, seen] {
             auto* box = VisiblePage<TkvMsgBox>();

@@ -23,6 +23,12 @@ bool TLoopbackTcpPeer::WaitConnections(int count) {
   return WaitUntil([&] { return Connections() >= count; });
 }
 
+int TLoopbackTcpPeer::OpenConnections() const {
+  int open = 0;
+  for (const auto& socket : fSockets) open += socket->state() == QAbstractSocket::ConnectedState;
+  return open;
+}
+
 bool TLoopbackTcpPeer::WaitReceived(const QByteArray& text) {
   return WaitUntil([&] { return fReceived.contains(text); });
 }

@@ -26,6 +26,8 @@ TEST(TernHandshake, ReadBackArrayElementLandsUnderTheChannelReportedBeforeIt) {
     ASSERT_TRUE(peer.TakeExpected("#"));
     peer.AnswerLines({"#1", "ch" + QByteArray::number(code % 8), "PCH3", "PEN0", "#0"});
     ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(kDiese) == 0; }));
+    StepSupervisor(clock, driver);  // ready; the next round's ping then finds the line quiet
+    EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
     EXPECT_EQ(driver.GetArrayVar(kChannelEnabled, 3), 0);
     EXPECT_EQ(driver.GetVar(kChannel), 3);
   }

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "SimProcess.h"
+#include "TestSupport.h"
 
 namespace {
 

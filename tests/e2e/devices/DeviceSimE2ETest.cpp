@@ -9,9 +9,10 @@
 #include <QLocalSocket>
 #include <QTemporaryDir>
 
-#include "SimFamilyDrivers.h"
 #include "LoopbackPeers.h"
+#include "SimFamilyDrivers.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
 
 namespace {
 

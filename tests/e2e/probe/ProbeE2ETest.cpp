@@ -3,16 +3,19 @@
 // and its exit status for a device that never becomes ready and for bad arguments.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "TestSupport.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "PavoVarTable.h"
 #include "LoopbackPeers.h"
+#include "PavoVarTable.h"
 #include "ProbeProcess.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
 #include "Tern2VarTable.h"
 #include "TernVarTable.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "SimProcess.h"
+#include "TestSupport.h"
 #include "Tern2Conversions.h"
 #include "Tern2MultiDriver.h"
 
@@ -49,7 +50,7 @@ class Tern2WallE2E : public ::testing::Test {
   // Units named u1..uN on consecutive addresses from First, all connected and ready.
   void StartWall(int units, const QString& first) {
     fUnits = units;
-    ASSERT_TRUE(fSim.Start(QStringList{"--wall", QStringLiteral("%1:%2:%3:name=u").arg(units).arg(first).arg(kPort)}))
+    ASSERT_TRUE(fSim.StartDevices(QStringList{"--wall", QStringLiteral("%1:%2:%3:name=u").arg(units).arg(first).arg(kPort)}))
         << fSim.Error().toStdString();
     const quint32 base = QHostAddress(first).toIPv4Address();
     for (int i = 0; i < units; ++i) {
@@ -76,12 +77,12 @@ class Tern2WallE2E : public ::testing::Test {
 
   QString Name(int unit) const { return QStringLiteral("u%1").arg(unit); }
   int Get(int unit, const QString& variable) {
-    const QString answer = fSim.Control(QStringLiteral("get %1 %2").arg(Name(unit), variable));
+    const QString answer = fSim.Command(QStringLiteral("get %1 %2").arg(Name(unit), variable));
     return answer.startsWith("ok ") ? answer.mid(3).section(' ', 0, 0).toInt() : -1;
   }
   // What a unit received since the last call, without the supervisor's pings.
   QByteArray Received(int unit) {
-    const QString answer = fSim.Control(QStringLiteral("received %1 clear").arg(Name(unit)));
+    const QString answer = fSim.Command(QStringLiteral("received %1 clear").arg(Name(unit)));
     EXPECT_TRUE(answer.startsWith("ok")) << answer.toStdString();
     return answer.mid(3).toLatin1().replace("?", "");
   }
@@ -105,7 +106,7 @@ class Tern2WallE2E : public ::testing::Test {
 
 TEST_F(Tern2WallE2E, FourUnitsComeUpAndTakeTheirSettings) {
   StartWall(4, "127.0.41.1");
-  fSim.Control("timing u2 mode 400");  // the slowest unit decides
+  fSim.Command("timing u2 mode 400");  // the slowest unit decides
   for (int i = 1; i <= 4; ++i) Received(i);
 
   QElapsedTimer switching;

@@ -100,6 +100,8 @@ class TSimTcpTransport : public TSimTransport {
         socket->deleteLater();
         continue;
       }
+      // Answers go out at once, as a unit's own network stack sends them.
+      socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
       socket->setParent(nullptr);
       fPeers.push_back({socket, std::make_unique<TSimCommandReader>(fProtocol)});
       emit Note(QStringLiteral("connection from %1:%2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
