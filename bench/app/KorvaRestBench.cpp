@@ -59,7 +59,7 @@ void BM_KorvaAtRestAtLogOn(benchmark::State& state) {
   if (!ok || restSeconds <= 0) restSeconds = 20;
   TSimProcess sim;
   if (!sim.StartConsole()) {
-    state.SkipWithError(("korva-sim console did not start: " + sim.Error()).toStdString());
+    state.SkipWithError(("korva-sim console did not start: " + sim.Error()).toStdString().c_str());
     return;
   }
   QTemporaryDir folder;

@@ -90,7 +90,7 @@ void BM_QuietDeviceFleet(benchmark::State& state) {
   const QString first = QStringLiteral("127.%1.1.1").arg(10 + QCoreApplication::applicationPid() % 240);
   TSimProcess sim;
   if (!sim.StartDevices({QStringLiteral("--wall"), QStringLiteral("%1:%2:10500").arg(units).arg(first)})) {
-    state.SkipWithError(("korva-sim did not start: " + sim.Error()).toStdString());
+    state.SkipWithError(("korva-sim did not start: " + sim.Error()).toStdString().c_str());
     return;
   }
   std::vector<std::unique_ptr<TTern2Driver>> drivers;
