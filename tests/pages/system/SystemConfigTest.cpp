@@ -1,0 +1,241 @@
+// The system configuration dialog as the operator meets it: which tabs each user sees,
+// the coder lights of each tab, and what closing with OK or Cancel keeps.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <ostream>
+
+#include "FakeConsoleTransport.h"
+#include "LogCommander.h"
+#include "LogSettings.h"
+#include "RecordingConsoleOutput.h"
+#include "RecordingDialogs.h"
+#include "SystemConfig.h"
+#include "kvCheckBox.h"
+#include "kvCoreVars.h"
+#include "kvFakeSystem.h"
+#include "kvPageControl.h"
+#include "kvUser.h"
+
+namespace {
+
+using TTab = TSystemConfig::TTab;
+
+class SystemConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KvSetPasswordCost(TkvPasswordCost::Fastest);
+    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() + "\n";
+    fCoreVars = std::make_unique<TkvCoreVars>(TkvProgramSettings::FromText(ini, fData.path()), nullptr,
+                                              FakeConsoleFactory(nullptr, false));
+    fCoreVars->SetConsoleOutput(&fOutput);
+    fCoreVars->SetDialogs(&fDialogs);
+    ASSERT_EQ(Users()->AddUser(QStringLiteral("Bob"), QString()), TkvUserResult::Done);
+    fPage = std::make_unique<TSystemConfig>(TSystemUpdateContext{});
+    fPage->SetCoreVars(fCoreVars.get());
+  }
+  void TearDown() override { KvSetPasswordCost(TkvPasswordCost::Interactive); }
+
+  TkvUserList* Users() const { return fCoreVars->GetUsers(); }
+  void LogOn(const QString& name) {
+    const QString password = name == kAdministratorName ? fCoreVars->GetAdministratorDefaultPassword() : QString();
+    ASSERT_EQ(Users()->LogOn(Users()->IndexOf(name), password), TkvUserResult::Done);
+  }
+  QStringList VisibleTabs() const {
+    QStringList captions;
+    for (int tab = 0; tab < TSystemConfig::tabCount; ++tab)
+      if (fPage->IsTabVisible(TTab(tab))) captions << fPage->PageControl->tabText(tab);
+    return captions;
+  }
+  // Shows the page as the dispatcher does: it takes touches from its first tick on.
+  void Open() {
+    fPage->show();
+    fPage->OnInternalTimerUpdate(nullptr, 25);
+  }
+  void ToggleLogSwitch() {
+    fPage->SelectTab(TSystemConfig::tabLog);
+    fPage->LogSettings->ChkActivate->click();
+  }
+  QString SetupFile() const { return QDir(fData.path()).filePath(QStringLiteral("Setup.xml")); }
+
+  QTemporaryDir fData;
+  TkvFakeDisplays fDisplays;
+  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
+  TRecordingConsoleOutput fOutput;
+  TRecordingDialogs fDialogs;
+  std::unique_ptr<TkvCoreVars> fCoreVars;
+  std::unique_ptr<TSystemConfig> fPage;
+};
+
+// ---- Tabs per user ---------------------------------------------------------------------
+
+struct TTabsCase {
+  const char* Name;
+  QString User;
+  int Displays;
+  QStringList Visible;
+};
+void PrintTo(const TTabsCase& c, std::ostream* os) { *os << c.Name; }
+
+class SystemConfigTabs : public SystemConfigTest, public ::testing::WithParamInterface<TTabsCase> {};
+
+TEST_P(SystemConfigTabs, OnlyTheAdministratorSeesUsersAndLogAndAHiddenTabCannotBeReached) {
+  const TTabsCase& c = GetParam();
+  fDisplays.Count = c.Displays;
+  LogOn(c.User);
+  fPage->show();
+  EXPECT_EQ(VisibleTabs(), c.Visible);
+  EXPECT_EQ(fPage->PageControl->currentIndex(), int(TSystemConfig::tabNetwork));
+
+  // Touch: the tab bar shows no hidden tab. Keys: cycling through the tabs passes only
+  // visible ones. A stale index is sent back to the first tab.
+  QKeyEvent next(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+  for (int step = 0; step < 2 * TSystemConfig::tabCount; ++step) {
+    QCoreApplication::sendEvent(fPage->PageControl, &next);
+    const int index = fPage->PageControl->currentIndex();
+    EXPECT_TRUE(fPage->IsTabVisible(TTab(index))) << "reached " << fPage->PageControl->tabText(index).toStdString();
+    EXPECT_TRUE(fPage->Frame(TTab(index))->GetDisplayed());
+  }
+  for (int tab = 0; tab < TSystemConfig::tabCount; ++tab) {
+    fPage->SelectTab(TTab(tab));
+    const int index = fPage->PageControl->currentIndex();
+    ASSERT_TRUE(fPage->IsTabVisible(TTab(index)));
+    for (int other = 0; other < TSystemConfig::tabCount; ++other)
+      EXPECT_EQ(fPage->Frame(TTab(other))->GetDisplayed(), other == index) << "tab " << tab << ", frame " << other;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, SystemConfigTabs,
+    ::testing::Values(
+        TTabsCase{"AdministratorOneDisplay", QStringLiteral("Administrator"), 1,
+                  {"Network", "User Profile", "Users Account", "Keyboard", "Time", "Log", "Update"}},
+        TTabsCase{"AdministratorTwoDisplays", QStringLiteral("Administrator"), 2,
+                  {"Network", "User Profile", "Users Account", "Display", "Keyboard", "Time", "Log", "Update"}},
+        TTabsCase{"OtherUserTwoDisplays", QStringLiteral("Bob"), 2,
+                  {"Network", "User Profile", "Display", "Keyboard", "Time", "Update"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Coder lights ----------------------------------------------------------------------
+
+struct TLightsCase {
+  const char* Name;
+  TTab Tab;
+  std::array<bool, 4> Lit;  // keys 9..12
+};
+void PrintTo(const TLightsCase& c, std::ostream* os) { *os << c.Name; }
+
+class SystemConfigLights : public SystemConfigTest, public ::testing::WithParamInterface<TLightsCase> {};
+
+TEST_P(SystemConfigLights, CoderKeysLightForTheCodersTheTabUses) {
+  const TLightsCase& c = GetParam();
+  fDisplays.Count = 2;
+  LogOn(QStringLiteral("Administrator"));
+  fPage->show();
+  // From another tab, so that every light changes on the way in.
+  fPage->SelectTab(c.Tab == TSystemConfig::tabNetwork ? TSystemConfig::tabLog : TSystemConfig::tabNetwork);
+  fOutput.ClearCalls();
+  fPage->SelectTab(c.Tab);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(fOutput.CheckKeyLightOn(kkSettingsSet1 + i), c.Lit[i]) << "key " << 9 + i;
+  for (const QString& call : fOutput.CallsStartingWith(QStringLiteral("KeyLight(kkSettingsSet")))
+    EXPECT_FALSE(call.endsWith(QStringLiteral("forced)"))) << call.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabs, SystemConfigLights,
+    ::testing::Values(TLightsCase{"Network", TSystemConfig::tabNetwork, {true, true, true, true}},
+                      TLightsCase{"Keyboard", TSystemConfig::tabKeyboard, {true, false, false, false}},
+                      TLightsCase{"Time", TSystemConfig::tabTime, {false, false, false, false}},
+                      TLightsCase{"Display", TSystemConfig::tabDisplay, {false, false, false, false}},
+                      TLightsCase{"Update", TSystemConfig::tabUpdate, {false, false, false, false}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Closing ---------------------------------------------------------------------------
+
+TEST_F(SystemConfigTest, OkWithoutChangeWritesNoSetupAndClosingTurnsTheLightsOff) {
+  LogOn(QStringLiteral("Administrator"));
+  fPage->show();
+  fOutput.SetKeyLight(40, TKeyLight{0x2BC0, 0x8B30});
+  fPage->CloseModal(mrOk);
+  EXPECT_FALSE(QFile::exists(SetupFile()));
+  EXPECT_FALSE(fOutput.CheckKeyLightOn(40));
+  EXPECT_FALSE(fOutput.CheckKeyLightOn(kkSettingsSet1));
+}
+
+TEST_F(SystemConfigTest, LogSwitchIsKeptOnlyOnOk) {
+  LogOn(QStringLiteral("Administrator"));
+  ASSERT_TRUE(fCoreVars->GetSetup()->GetLogActivated());
+
+  Open();
+  ToggleLogSwitch();
+  fPage->CloseModal(mrCancel);
+  EXPECT_FALSE(QFile::exists(SetupFile()));
+  EXPECT_TRUE(fCoreVars->GetLogCommander()->GetActivated());
+
+  Open();  // nothing cancelled survives
+  EXPECT_TRUE(fPage->LogSettings->ChkActivate->isChecked());
+  ToggleLogSwitch();
+  fPage->CloseModal(mrOk);
+  EXPECT_FALSE(fCoreVars->GetLogCommander()->GetActivated());
+  TkvSetup stored;
+  ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
+  EXPECT_FALSE(stored.GetLogActivated());
+  EXPECT_TRUE(fDialogs.Messages().isEmpty());
+}
+
+TEST_F(SystemConfigTest, ASetupThatCannotBeWrittenShowsTheError) {
+  LogOn(QStringLiteral("Administrator"));
+  ASSERT_TRUE(QDir().mkpath(SetupFile()));  // a folder in the file's place
+  Open();
+  ToggleLogSwitch();
+  fPage->CloseModal(mrOk);
+  ASSERT_EQ(fDialogs.Messages().size(), 1);
+  EXPECT_FALSE(fDialogs.Messages().front().isEmpty());
+}
+
+TEST_F(SystemConfigTest, CancelPutsBackTheStoredDisplayConfiguration) {
+  fDisplays.Count = 2;
+  LogOn(QStringLiteral("Administrator"));
+  // The setup holds "Clone"; the display in force is another one (as after "Apply").
+  fCoreVars->GetSetup()->SetDisplayMode(admClone);
+  fPage->show();
+  fPage->CloseModal(mrCancel);
+  ASSERT_EQ(fDisplays.Calls.size(), 1u);
+  EXPECT_FALSE(fDisplays.Calls.front().Extended);
+  EXPECT_EQ(fCoreVars->GetCurrentDisplayMode(), admClone);
+  // Now the same: nothing more to configure.
+  fPage->show();
+  fPage->CloseModal(mrCancel);
+  EXPECT_EQ(fDisplays.Calls.size(), 1u);
+}
+
+// ---- Log page --------------------------------------------------------------------------
+
+TEST(LogSettingsFreeSpace, PercentOfTheDriveOrAQuestionMark) {
+  EXPECT_EQ(FreeSpaceText(25, 100), "25%");
+  EXPECT_EQ(FreeSpaceText(1, 3), "33%");
+  EXPECT_EQ(FreeSpaceText(0, 100), "0%");
+  // Beyond 32 bits (a 4 TB drive).
+  EXPECT_EQ(FreeSpaceText(3'000'000'000'000LL, 4'000'000'000'000LL), "75%");
+  EXPECT_EQ(FreeSpaceText(0, 0), "?%");
+  EXPECT_EQ(FreeSpaceText(-1, 100), "?%");
+  EXPECT_EQ(FreeSpaceText(10, std::numeric_limits<qint64>::max()), "0%");
+  EXPECT_EQ(FreeSpaceTextOf(QStringLiteral("/no/such/folder")), "?%");
+}
+
+TEST_F(SystemConfigTest, LogPageShowsTheFreeSpaceOfBothDrives) {
+  LogOn(QStringLiteral("Administrator"));
+  fPage->show();
+  fPage->SelectTab(TSystemConfig::tabLog);
+  const QString data = fPage->LogSettings->EdFreeSpaceDataDisk->text();
+  EXPECT_TRUE(data.endsWith('%') && data != "?%") << data.toStdString();
+  EXPECT_TRUE(fPage->LogSettings->EdFreeSpaceSystemDisk->text().endsWith('%'));
+  EXPECT_TRUE(fPage->LogSettings->EdFreeSpaceDataDisk->isReadOnly());
+}
+
+}  // namespace
