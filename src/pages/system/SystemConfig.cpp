@@ -6,6 +6,7 @@
 #include "ConsoleOutput.h"
 #include "LogCommander.h"
 #include "LogSettings.h"
+#include "TimeSettings.h"
 #include "kvCheckBox.h"
 #include "kvCoreVars.h"
 #include "kvFormConfig.h"
@@ -37,6 +38,7 @@ constexpr TTabSpec kTabs[TSystemConfig::tabCount] = {
 TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent)
     : TkvForm(parent),
       PageControl(new TkvPageControl(this)),
+      TimeSettings(new TTimeSettings),
       LogSettings(new TLogSettings),
       SystemUpdate(new TSystemUpdate(std::move(updateContext))) {
   setObjectName(QStringLiteral("SystemConfig"));
@@ -48,7 +50,8 @@ TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent
     auto* sheet = new QWidget;
     sheet->setObjectName(QString::fromLatin1(kTabs[tab].Tab));
     TkvFrame* frame = nullptr;
-    if (tab == tabLog) frame = LogSettings;
+    if (tab == tabTime) frame = TimeSettings;
+    else if (tab == tabLog) frame = LogSettings;
     else if (tab == tabUpdate) frame = SystemUpdate;
     else frame = new TkvFrame;  // a page this version does not have yet shows nothing
     frame->setParent(sheet);
@@ -79,11 +82,19 @@ void TSystemConfig::FormShow() {
   PageControl->setTabVisible(tabUsersAccount, administrator);
   PageControl->setTabVisible(tabLog, administrator);
   PageControl->setTabVisible(tabDisplay, fCoreVars && fCoreVars->CheckMultipleDisplay());
-  if (fCoreVars) LogSettings->ChkActivate->setChecked(fCoreVars->GetSetup()->GetLogActivated());
+  if (fCoreVars) {
+    LogSettings->ChkActivate->setChecked(fCoreVars->GetSetup()->GetLogActivated());
+    TimeSettings->SetOffset(fCoreVars->GetSetup()->GetTimeOffset());
+  }
   // The first tab, even when it already was (a page change then does not come by itself).
   const QSignalBlocker quiet(PageControl);
   PageControl->setCurrentIndex(tabNetwork);
   PageChange(tabNetwork);
+}
+
+void TSystemConfig::OnInternalTimerUpdate(QObject* sender, int interval) {
+  TkvForm::OnInternalTimerUpdate(sender, interval);
+  if (IsActivePage() && PageControl->currentIndex() == tabTime) TimeSettings->Refresh();
 }
 
 void TSystemConfig::PageChange(int index) {
@@ -123,6 +134,11 @@ void TSystemConfig::StoreChanges() {
   if (logActivated != setup.GetLogActivated()) {
     setup.SetLogActivated(logActivated);
     if (TLogCommander* logs = fCoreVars->GetLogCommander()) logs->SetActivated(logActivated);
+    changed = true;
+  }
+  const TTimeOffset& offset = TimeSettings->GetOffset();
+  if (offset.Hour != setup.GetTimeOffset().Hour || offset.Minute != setup.GetTimeOffset().Minute) {
+    setup.SetTimeOffset(offset);
     changed = true;
   }
   if (!changed) return;

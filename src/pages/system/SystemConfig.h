@@ -13,6 +13,7 @@ class QHideEvent;
 class TkvFrame;
 class TkvPageControl;
 class TLogSettings;
+class TTimeSettings;
 
 class TSystemConfig : public TkvForm {
   Q_OBJECT
@@ -23,6 +24,7 @@ class TSystemConfig : public TkvForm {
   explicit TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent = nullptr);
 
   void SetCoreVars(TkvCoreVars* coreVars) override;
+  void OnInternalTimerUpdate(QObject* sender, int interval) override;
 
   // The tab that shows (the page control refuses a hidden one).
   void SelectTab(TTab tab);
@@ -30,6 +32,7 @@ class TSystemConfig : public TkvForm {
   TkvFrame* Frame(TTab tab) const { return fFrames[tab]; }
 
   TkvPageControl* PageControl;
+  TTimeSettings* TimeSettings;
   TLogSettings* LogSettings;
   TSystemUpdate* SystemUpdate;
   // The address the Network page showed when the dialog opened.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <ostream>
@@ -16,6 +17,8 @@
 #include "RecordingConsoleOutput.h"
 #include "RecordingDialogs.h"
 #include "SystemConfig.h"
+#include "TimeSettings.h"
+#include "kvButton.h"
 #include "kvCheckBox.h"
 #include "kvCoreVars.h"
 #include "kvFakeSystem.h"
@@ -212,6 +215,61 @@ TEST_F(SystemConfigTest, CancelPutsBackTheStoredDisplayConfiguration) {
   fPage->show();
   fPage->CloseModal(mrCancel);
   EXPECT_EQ(fDisplays.Calls.size(), 1u);
+}
+
+// ---- Time page -------------------------------------------------------------------------
+
+struct TTimePageCase {
+  const char* Name;
+  QTime PcTime;
+  TTimeOffset Stored;
+  std::vector<std::pair<TTimeDigit, bool>> Touches;  // digit, "+"
+  QString Shown;
+  TTimeOffset Kept;
+};
+void PrintTo(const TTimePageCase& c, std::ostream* os) { *os << c.Name; }
+
+class SystemConfigTime : public SystemConfigTest, public ::testing::WithParamInterface<TTimePageCase> {};
+
+TEST_P(SystemConfigTime, DigitButtonsStepTheShownTimeAndOkKeepsTheOffset) {
+  const TTimePageCase& c = GetParam();
+  LogOn(QStringLiteral("Administrator"));
+  fCoreVars->GetSetup()->SetTimeOffset(c.Stored);
+  fPage->TimeSettings->SetTimeSource([&c] { return c.PcTime; });
+  Open();
+  fPage->SelectTab(TSystemConfig::tabTime);
+  for (const auto& [digit, up] : c.Touches) fPage->TimeSettings->Button(digit, up)->Click();
+  fPage->OnInternalTimerUpdate(nullptr, 25);  // the tick shows the time again
+  EXPECT_EQ(fPage->TimeSettings->LblTime->text(), c.Shown);
+  fPage->CloseModal(mrOk);
+  EXPECT_EQ(fCoreVars->GetSetup()->GetTimeOffset(), c.Kept);
+  EXPECT_EQ(QFile::exists(SetupFile()), !(c.Kept == c.Stored));
+  if (c.Kept == c.Stored) return;
+  TkvSetup stored;
+  ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
+  EXPECT_EQ(stored.GetTimeOffset(), c.Kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TimePage, SystemConfigTime,
+    ::testing::Values(
+        TTimePageCase{"HourTensWithUnitsFive", QTime(15, 20, 7), {}, {{tdHourTens, true}}, "05:20:07", {-10, 0}},
+        TTimePageCase{"HourUnitsAfterTwentyThree", QTime(23, 0, 0), {}, {{tdHourUnits, true}}, "20:00:00", {-3, 0}},
+        TTimePageCase{"MinuteTensAfterFiftyNine", QTime(10, 59, 0), {}, {{tdMinuteTens, true}}, "10:09:00", {0, -50}},
+        TTimePageCase{"DownThenUpChangesNothing", QTime(8, 15, 0), {1, 5},
+                      {{tdMinuteUnits, false}, {tdMinuteUnits, true}}, "09:20:00", {1, 5}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(SystemConfigTest, TimePageResetThenOkStoresNoOffset) {
+  LogOn(QStringLiteral("Administrator"));
+  fCoreVars->GetSetup()->SetTimeOffset({2, 30});
+  Open();
+  fPage->SelectTab(TSystemConfig::tabTime);
+  fPage->TimeSettings->BtnResetTime->Click();
+  fPage->CloseModal(mrOk);
+  TkvSetup stored;
+  ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
+  EXPECT_EQ(stored.GetTimeOffset(), TTimeOffset{});
 }
 
 // ---- Log page --------------------------------------------------------------------------
