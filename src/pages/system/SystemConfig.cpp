@@ -5,6 +5,9 @@
 
 #include "ConsoleOutput.h"
 #include "LogCommander.h"
+#include "KeyboardEvents.h"
+#include "KeyboardDriverHard.h"
+#include "KeyboardSettings.h"
 #include "LogSettings.h"
 #include "TimeSettings.h"
 #include "kvCheckBox.h"
@@ -12,6 +15,7 @@
 #include "kvFormConfig.h"
 #include "kvFrame.h"
 #include "kvPageControl.h"
+#include "kvTunerCoder.h"
 #include "kvUser.h"
 
 namespace {
@@ -38,6 +42,7 @@ constexpr TTabSpec kTabs[TSystemConfig::tabCount] = {
 TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent)
     : TkvForm(parent),
       PageControl(new TkvPageControl(this)),
+      KeyboardSettings(new TKeyboardSettings),
       TimeSettings(new TTimeSettings),
       LogSettings(new TLogSettings),
       SystemUpdate(new TSystemUpdate(std::move(updateContext))) {
@@ -50,7 +55,8 @@ TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent
     auto* sheet = new QWidget;
     sheet->setObjectName(QString::fromLatin1(kTabs[tab].Tab));
     TkvFrame* frame = nullptr;
-    if (tab == tabTime) frame = TimeSettings;
+    if (tab == tabKeyboard) frame = KeyboardSettings;
+    else if (tab == tabTime) frame = TimeSettings;
     else if (tab == tabLog) frame = LogSettings;
     else if (tab == tabUpdate) frame = SystemUpdate;
     else frame = new TkvFrame;  // a page this version does not have yet shows nothing
@@ -85,6 +91,8 @@ void TSystemConfig::FormShow() {
   if (fCoreVars) {
     LogSettings->ChkActivate->setChecked(fCoreVars->GetSetup()->GetLogActivated());
     TimeSettings->SetOffset(fCoreVars->GetSetup()->GetTimeOffset());
+    KeyboardSettings->coderKeyboardBrightness->SetValue(fCoreVars->GetSetup()->GetLightIntensity());
+    KeyboardSettings->joystickNeutral = fCoreVars->GetSetup()->GetJoystickNeutralPosition();
   }
   // The first tab, even when it already was (a page change then does not come by itself).
   const QSignalBlocker quiet(PageControl);
@@ -95,6 +103,18 @@ void TSystemConfig::FormShow() {
 void TSystemConfig::OnInternalTimerUpdate(QObject* sender, int interval) {
   TkvForm::OnInternalTimerUpdate(sender, interval);
   if (IsActivePage() && PageControl->currentIndex() == tabTime) TimeSettings->Refresh();
+}
+
+void TSystemConfig::OnKeyboardEvent(QObject* sender, const TKeyboardEvent& event) {
+  // On the key test, Home and Help are tested like any other key and open no help.
+  if (IsActivePage() && PageControl->currentIndex() == tabKeyboard && event.EventType == evKey) {
+    const int key = static_cast<const TKeyboardEventKey&>(event).KeyNumber;
+    if (key == kkSettingsHome || key == kkSettingsHelp) {
+      KeyboardSettings->OnKeyboardEvent(sender, event);
+      return;
+    }
+  }
+  TkvForm::OnKeyboardEvent(sender, event);
 }
 
 void TSystemConfig::PageChange(int index) {
@@ -115,6 +135,7 @@ void TSystemConfig::hideEvent(QHideEvent* event) {
   if (!event->spontaneous()) {
     if (IkvConsoleOutput* output = ConsoleOutput()) KvSetLightsOff(*output);
     if (GetModalResult() == mrOk) StoreChanges();
+    else RestoreConsole();
     // Also after a cancelled "Apply": the stored display configuration comes back.
     if (fCoreVars) {
       const TkvSetup& setup = *fCoreVars->GetSetup();
@@ -126,6 +147,15 @@ void TSystemConfig::hideEvent(QHideEvent* event) {
   TkvForm::hideEvent(event);
 }
 
+void TSystemConfig::RestoreConsole() {
+  // The brightness and the joystick centres took effect at once: a cancelled dialog
+  // puts the setup's back, as it does for the display.
+  if (!fCoreVars || !fCoreVars->GetKeyboard()) return;
+  const TkvSetup& setup = *fCoreVars->GetSetup();
+  fCoreVars->GetKeyboard()->SetColorIntensity(0, setup.GetLightIntensity(), false);
+  fCoreVars->GetKeyboard()->SetJoystickNeutralPosition(0, setup.GetJoystickNeutralPosition());
+}
+
 void TSystemConfig::StoreChanges() {
   if (!fCoreVars) return;
   TkvSetup& setup = *fCoreVars->GetSetup();
@@ -134,6 +164,15 @@ void TSystemConfig::StoreChanges() {
   if (logActivated != setup.GetLogActivated()) {
     setup.SetLogActivated(logActivated);
     if (TLogCommander* logs = fCoreVars->GetLogCommander()) logs->SetActivated(logActivated);
+    changed = true;
+  }
+  const qint32 brightness = KeyboardSettings->coderKeyboardBrightness->GetValue();
+  if (brightness != setup.GetLightIntensity()) {
+    setup.SetLightIntensity(brightness);
+    changed = true;
+  }
+  if (!(KeyboardSettings->joystickNeutral == setup.GetJoystickNeutralPosition())) {
+    setup.SetJoystickNeutralPosition(KeyboardSettings->joystickNeutral);
     changed = true;
   }
   const TTimeOffset& offset = TimeSettings->GetOffset();

@@ -14,6 +14,7 @@ class TkvFrame;
 class TkvPageControl;
 class TLogSettings;
 class TTimeSettings;
+class TKeyboardSettings;
 
 class TSystemConfig : public TkvForm {
   Q_OBJECT
@@ -25,6 +26,7 @@ class TSystemConfig : public TkvForm {
 
   void SetCoreVars(TkvCoreVars* coreVars) override;
   void OnInternalTimerUpdate(QObject* sender, int interval) override;
+  void OnKeyboardEvent(QObject* sender, const TKeyboardEvent& event) override;
 
   // The tab that shows (the page control refuses a hidden one).
   void SelectTab(TTab tab);
@@ -32,6 +34,7 @@ class TSystemConfig : public TkvForm {
   TkvFrame* Frame(TTab tab) const { return fFrames[tab]; }
 
   TkvPageControl* PageControl;
+  TKeyboardSettings* KeyboardSettings;
   TTimeSettings* TimeSettings;
   TLogSettings* LogSettings;
   TSystemUpdate* SystemUpdate;
@@ -46,6 +49,8 @@ class TSystemConfig : public TkvForm {
   void PageChange(int index);
   // The setup takes the pages' values that differ; Setup.xml is written when any did.
   void StoreChanges();
+  // Cancel: the console takes the setup's brightness and joystick centres again.
+  void RestoreConsole();
 
   TkvFrame* fFrames[tabCount] = {};
 };

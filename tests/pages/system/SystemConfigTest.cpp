@@ -18,6 +18,10 @@
 #include "RecordingDialogs.h"
 #include "SystemConfig.h"
 #include "TimeSettings.h"
+#include "KeyboardDriverHard.h"
+#include "KeyboardEvents.h"
+#include "KeyboardSettings.h"
+#include "kvTunerCoder.h"
 #include "kvButton.h"
 #include "kvCheckBox.h"
 #include "kvCoreVars.h"
@@ -63,6 +67,12 @@ class SystemConfigTest : public ::testing::Test {
   void ToggleLogSwitch() {
     fPage->SelectTab(TSystemConfig::tabLog);
     fPage->LogSettings->ChkActivate->click();
+  }
+  void Key(int key, TKeyState state = ksPressed) {
+    TKeyboardEventKey event;
+    event.KeyNumber = key;
+    event.KeyState = state;
+    fPage->OnKeyboardEvent(nullptr, event);
   }
   QString SetupFile() const { return QDir(fData.path()).filePath(QStringLiteral("Setup.xml")); }
 
@@ -270,6 +280,103 @@ TEST_F(SystemConfigTest, TimePageResetThenOkStoresNoOffset) {
   TkvSetup stored;
   ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
   EXPECT_EQ(stored.GetTimeOffset(), TTimeOffset{});
+}
+
+// ---- Keyboard page ---------------------------------------------------------------------
+
+QStringList gHelpShown;
+bool RecordHelp(const QString& page) {
+  gHelpShown << page;
+  return true;
+}
+
+TEST_F(SystemConfigTest, KeyTestTogglesEachKeyButEnterAndExitWhichClose) {
+  KvSetShowHelpHook(&RecordHelp);
+  gHelpShown.clear();
+  LogOn(QStringLiteral("Administrator"));
+  Open();
+  fPage->SelectTab(TSystemConfig::tabKeyboard);
+  const TKeyLight keyTest{0x2BC0, 0x8B30};
+  // Home and Help come lit (the page uses them): their first press puts them out.
+  for (const int key : {40, int(kkSettingsHome), int(kkSettingsHelp)}) {
+    const bool lit = fOutput.CheckKeyLightOn(key);
+    Key(key);
+    EXPECT_EQ(fOutput.GetKeyLight(key), lit ? TKeyLight{} : keyTest) << "key " << key;
+    Key(key, ksReleased);  // releases change nothing
+    EXPECT_EQ(fOutput.GetKeyLight(key), lit ? TKeyLight{} : keyTest) << "key " << key;
+    Key(key);
+    EXPECT_EQ(fOutput.GetKeyLight(key), lit ? keyTest : TKeyLight{}) << "key " << key;
+  }
+  for (const QString& call : fOutput.CallsStartingWith(QStringLiteral("KeyLight(40")))
+    EXPECT_FALSE(call.endsWith(QStringLiteral("forced)"))) << call.toStdString();
+  fPage->OnInternalTimerUpdate(nullptr, 25);
+  EXPECT_TRUE(gHelpShown.isEmpty()) << gHelpShown.join(',').toStdString();
+
+  // Leaving the page puts the tested lights out.
+  Key(41);
+  fPage->SelectTab(TSystemConfig::tabTime);
+  EXPECT_FALSE(fOutput.CheckKeyLightOn(41));
+
+  fPage->SelectTab(TSystemConfig::tabKeyboard);
+  const TKeyLight enterLight = fOutput.GetKeyLight(kkSettingsEnter);
+  Key(kkSettingsEnter);
+  EXPECT_EQ(fOutput.GetKeyLight(kkSettingsEnter), enterLight);
+  EXPECT_FALSE(fPage->isVisible());
+  EXPECT_EQ(fPage->GetModalResult(), int(mrOk));
+  KvSetShowHelpHook(nullptr);
+}
+
+// The console is not plugged in here: what reaches it is the driver's business; the page
+// decides what the setup keeps.
+TEST_F(SystemConfigTest, BrightnessIsKeptOnlyOnOk) {
+  LogOn(QStringLiteral("Administrator"));
+  ASSERT_EQ(fCoreVars->GetSetup()->GetLightIntensity(), 4);
+  Open();
+  fPage->SelectTab(TSystemConfig::tabKeyboard);
+  EXPECT_EQ(fPage->KeyboardSettings->coderKeyboardBrightness->GetValue(), 4);
+  fPage->KeyboardSettings->coderKeyboardBrightness->SetUserValue(6);
+  fPage->CloseModal(mrCancel);
+  EXPECT_EQ(fCoreVars->GetSetup()->GetLightIntensity(), 4);
+  EXPECT_FALSE(QFile::exists(SetupFile()));
+
+  Open();
+  fPage->SelectTab(TSystemConfig::tabKeyboard);
+  EXPECT_EQ(fPage->KeyboardSettings->coderKeyboardBrightness->GetValue(), 4);  // nothing cancelled survives
+  fPage->KeyboardSettings->coderKeyboardBrightness->SetUserValue(2);
+  fPage->CloseModal(mrOk);
+  TkvSetup stored;
+  ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
+  EXPECT_EQ(stored.GetLightIntensity(), 2);
+}
+
+TEST_F(SystemConfigTest, JoystickDeviationsAndCalibration) {
+  LogOn(QStringLiteral("Administrator"));
+  fCoreVars->GetSetup()->SetJoystickNeutralPosition({120, 130, 128});
+  Open();
+  fPage->SelectTab(TSystemConfig::tabKeyboard);
+  TKeyboardSettings* page = fPage->KeyboardSettings;
+  EXPECT_EQ(page->joystickNeutral, (TJoystickVector{120, 130, 128}));
+  const auto move = [&](TJoystickAxis axis, int position) {
+    TKeyboardEventJoystickPos event;
+    event.AxisNumber = axis;
+    event.Position = quint16(position);
+    fPage->OnKeyboardEvent(nullptr, event);
+  };
+  move(jaX, 150);
+  move(jaY, 150);  // above neutral: drawn below the centre
+  move(jaZ, 100);
+  EXPECT_EQ(page->fJoystickModPoint, (TJoystickVector{30, -20, -28}));
+  page->BtnJoystickCalibrate->Click();
+  EXPECT_EQ(page->fJoystickModPoint, (TJoystickVector{0, 0, 0}));
+  const TJoystickVector centres = page->joystickNeutral;
+  fPage->CloseModal(mrOk);
+  EXPECT_EQ(fCoreVars->GetSetup()->GetJoystickNeutralPosition(), centres);
+
+  EXPECT_EQ(TKeyboardSettings::JoystickBarLength(0), 0);
+  EXPECT_EQ(TKeyboardSettings::JoystickBarLength(-20), 49);  // sqrt(20) x 11 = 49.19
+  EXPECT_EQ(TKeyboardSettings::JoystickBarLength(128), 124);
+  EXPECT_EQ(TKeyboardSettings::TBarBarHeight(1023, 256), 254);
+  EXPECT_EQ(TKeyboardSettings::TBarBarHeight(512, 256), 127);
 }
 
 // ---- Log page --------------------------------------------------------------------------
