@@ -169,7 +169,8 @@ TEST_F(DispatchTest, StartUpWithASilentConsoleSaysSoAndStillSetsTheStartUpLights
 
   fDispatch->Init();
 
-  EXPECT_TRUE(dialogs.Messages().value(0).startsWith(QStringLiteral("Fatal Error: No keyboard communication")));
+  EXPECT_EQ(dialogs.Messages().value(0),
+            QStringLiteral("Fatal Error: No keyboard communication\r\nPort \"/dev/ttyS0\" : the console does not answer"));
   const QString usable = QStringLiteral("0x0000, 0xAAAA)"), off = QStringLiteral("0x0000, 0x0000)");
   EXPECT_EQ(output.CallsStartingWith(QStringLiteral("KeyLight(")),
             (QStringList{"KeyLight(kkSettingsHelp, " + usable, "KeyLight(kkSettingsExit, " + off,

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <utility>
+
 #include "TestSupport.h"
 
 QString TSimProcess::Program() { return BuildDir() + QStringLiteral("/tools/sim/korva-sim"); }
@@ -106,14 +108,42 @@ bool TSimProcess::ReadLine(QString& line, int timeoutMs) {
   return WaitFor(takeLine, timeoutMs) && !ended;
 }
 
+namespace {
+bool IsAnswer(const QString& line) {
+  return line.startsWith(QLatin1String("ok")) || line.startsWith(QLatin1String("error"));
+}
+}  // namespace
+
 QString TSimProcess::Command(const QString& line, QStringList* details, int timeoutMs) {
   fProcess.write(line.toUtf8() + '\n');
   QString answer;
   while (ReadLine(answer, timeoutMs)) {
-    if (answer.startsWith(QLatin1String("ok")) || answer.startsWith(QLatin1String("error"))) return answer;
-    if (details) *details << answer.mid(2);
+    if (IsAnswer(answer) && fUnanswered > 0) {
+      // Answers come in order: the posted commands' come first.
+      fPostedAnswers << answer;
+      --fUnanswered;
+    } else if (IsAnswer(answer)) {
+      return answer;
+    } else if (details) {
+      *details << answer.mid(2);
+    }
   }
   return {};
+}
+
+void TSimProcess::Post(const QString& line) {
+  fProcess.write(line.toUtf8() + '\n');
+  ++fUnanswered;
+}
+
+QStringList TSimProcess::TakePostedAnswers(int timeoutMs) {
+  QString answer;
+  while (fUnanswered > 0 && ReadLine(answer, timeoutMs)) {
+    if (!IsAnswer(answer)) continue;
+    fPostedAnswers << answer;
+    --fUnanswered;
+  }
+  return std::exchange(fPostedAnswers, {});
 }
 
 QString TSimProcess::Field(const QString& line, const QString& key) {

@@ -38,6 +38,12 @@ class TSimProcess {
   // Runs one control command; returns its answer line ("ok ..." / "error ..."), or an empty
   // text when none came in time. Detail lines before it go to details (indent removed).
   QString Command(const QString& line, QStringList* details = nullptr, int timeoutMs = 5000);
+  // Sends a command without waiting for its answer: a step that runs inside the program's
+  // loops must not wait there, since the program may open a box (a nested loop, holding
+  // that wait) while the answer is on its way. The answers are read in order later.
+  void Post(const QString& line);
+  // The answers of the posted commands, in order, waiting at most timeoutMs for each.
+  QStringList TakePostedAnswers(int timeoutMs = 5000);
   // The value of "key=value" (or key="quoted value") in an answer line.
   static QString Field(const QString& line, const QString& key);
 
@@ -59,6 +65,8 @@ class TSimProcess {
   QStringList fAdded;
   QString fError;
   bool fQuitsOnEndOfInput = false;
+  int fUnanswered = 0;  // posted commands whose answers have not been read
+  QStringList fPostedAnswers;
 };
 
 // A loopback address of its own for each simulated device, so that tests running side by

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "SimProcess.h"
+#include "TestSupport.h"
 #include "FormCreation.h"
 #include "KeyboardDriverHard.h"
 #include "LogOn.h"
@@ -116,34 +117,46 @@ TEST_F(HomePageTest, StartUpLogOnAndTheConsoleClock) {
 
 // A console key that opens a message box: the box's loop runs inside the handling of
 // that key, and the link must go on reading, acknowledging and delivering keys, so that
-// the console's own Enter closes the box again.
+// the console's own Enter closes the box again. The log-on dialog's loop holds the test
+// until somebody logs on, so the checks run as steps inside it and the last steps log on.
 TEST_F(HomePageTest, AConsoleKeyOpensABoxAndTheConsoleKeysStillReachIt) {
   TKorvaForms forms(fSettings);
   TkvCoreVars* coreVars = forms.Main()->GetDispatch()->GetCoreVars();
   QString boxCaption;
-  bool tapped = false;
+  bool backOnLogOnWithNothingUnacknowledged = false;
   TUiScript script({
       {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
        [&] {
          // Nobody selected: Enter on the console asks for a user.
-         tapped = fSim.Answer(QStringLiteral("tap kkSettingsEnter")).startsWith(QLatin1String("ok"));
+         fSim.Post(QStringLiteral("tap kkSettingsEnter"));
        }},
       {[] { return VisiblePage<TkvMsgBox>() != nullptr; },
        [&] {
          boxCaption = VisiblePage<TkvMsgBox>()->GetCaption();
          // Inside the box's loop: key lights keep being acknowledged, keys keep arriving.
-         fSim.Answer(QStringLiteral("tap kkSettingsEnter"));
+         fSim.Post(QStringLiteral("tap kkSettingsEnter"));
        }},
+      {[&] {
+         return VisiblePage<TkvMsgBox>() == nullptr && VisiblePage<TLogOn>() != nullptr &&
+                coreVars->GetKeyboard()->GetQueueCount() == 0;
+       },
+       [&] {
+         backOnLogOnWithNothingUnacknowledged = true;
+         TLogOn* logOn = VisiblePage<TLogOn>();
+         logOn->UserList()->ClickItem(0);
+         logOn->OkButton()->Click();
+       }},
+      TypeAndAccept(QStringLiteral("Please enter password :"), QStringLiteral("Tamarind")),
   });
   forms.StartUp();
   ASSERT_TRUE(coreVars->GetKeyboard()->GetInitialized());
   ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 15000)) << "steps done: " << script.StepsDone();
-  EXPECT_TRUE(tapped);
+  const QStringList answers = fSim.TakePostedAnswers();
+  ASSERT_EQ(answers.size(), 2);
+  for (const QString& answer : answers) EXPECT_TRUE(answer.startsWith(QLatin1String("ok tap"))) << answer.toStdString();
   EXPECT_EQ(boxCaption, QStringLiteral("Please select a user."));
-  EXPECT_TRUE(WaitUntil([] { return VisiblePage<TkvMsgBox>() == nullptr; }, 5000)) << "the console's Enter was lost";
-  EXPECT_NE(VisiblePage<TLogOn>(), nullptr);
-  EXPECT_TRUE(WaitUntil([&] { return coreVars->GetKeyboard()->GetQueueCount() == 0; }, 5000))
-      << "the console's acknowledgements were not read";
+  EXPECT_TRUE(backOnLogOnWithNothingUnacknowledged);
+  EXPECT_NE(coreVars->GetCurrentUser(), nullptr);
 }
 
 }  // namespace

@@ -38,6 +38,22 @@ bool IsValidName(const QString& name) {
   return pattern.match(name).hasMatch();
 }
 
+// A definition's fields after FAMILY:TRANSPORT: plain ones (address, port) in order, and
+// key=value options with the key in lower case.
+struct TDefinitionOption {
+  QString Key, Value;
+};
+void SplitDefinitionFields(const QStringList& parts, QStringList& positional, QList<TDefinitionOption>& options) {
+  for (int i = 2; i < parts.size(); ++i) {
+    const QString& part = parts[i];
+    const qsizetype equals = part.indexOf(QLatin1Char('='));
+    if (equals < 0)
+      positional << part;
+    else
+      options.push_back({part.left(equals).toLower(), part.mid(equals + 1)});
+  }
+}
+
 }  // namespace
 
 static bool ParseAddress(const QString& transport, const QStringList& positional, int ordinal,
@@ -105,15 +121,9 @@ bool TSimControl::ParseDeviceDefinition(const QString& definition, int ordinal, 
     return fail(QStringLiteral("unknown transport \"%1\" (tcp, udp or pty)").arg(parts[1]));
 
   QStringList positional;
-  for (int i = 2; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    const qsizetype equals = part.indexOf(QLatin1Char('='));
-    if (equals < 0) {
-      positional << part;
-      continue;
-    }
-    const QString key = part.left(equals).toLower();
-    const QString value = part.mid(equals + 1);
+  QList<TDefinitionOption> options;
+  SplitDefinitionFields(parts, positional, options);
+  for (const auto& [key, value] : options) {
     quint32 number = 0;
     if (key == QLatin1String("model")) {
       if (!ParseNumber(value, 65535, number)) return fail(QStringLiteral("model is a number 0..65535"));
@@ -176,15 +186,9 @@ bool TSimControl::ParseRouterDefinition(const QStringList& parts, int ordinal, T
   settings.Name = QStringLiteral("d%1").arg(ordinal);
   std::optional<TMatrixSupported> model;
   QStringList positional;
-  for (int i = 2; i < parts.size(); ++i) {
-    const QString& part = parts[i];
-    const qsizetype equals = part.indexOf(QLatin1Char('='));
-    if (equals < 0) {
-      positional << part;
-      continue;
-    }
-    const QString key = part.left(equals).toLower();
-    const QString value = part.mid(equals + 1);
+  QList<TDefinitionOption> options;
+  SplitDefinitionFields(parts, positional, options);
+  for (const auto& [key, value] : options) {
     quint32 number = 0;
     if (key == QLatin1String("model")) {
       model = MatrixModelFromText(value);
