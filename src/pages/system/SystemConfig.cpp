@@ -5,6 +5,7 @@
 
 #include "ConsoleOutput.h"
 #include "LogCommander.h"
+#include "EditLANIP.h"
 #include "KeyboardEvents.h"
 #include "KeyboardDriverHard.h"
 #include "KeyboardSettings.h"
@@ -16,7 +17,9 @@
 #include "kvFrame.h"
 #include "kvPageControl.h"
 #include "kvTunerCoder.h"
+#include "kvSystem.h"
 #include "kvUser.h"
+#include "UtilsNetwork.h"
 
 namespace {
 constexpr int kTabWidth = 200;
@@ -42,6 +45,7 @@ constexpr TTabSpec kTabs[TSystemConfig::tabCount] = {
 TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent)
     : TkvForm(parent),
       PageControl(new TkvPageControl(this)),
+      EditLANIP(new TEditLANIP),
       KeyboardSettings(new TKeyboardSettings),
       TimeSettings(new TTimeSettings),
       LogSettings(new TLogSettings),
@@ -55,7 +59,8 @@ TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent
     auto* sheet = new QWidget;
     sheet->setObjectName(QString::fromLatin1(kTabs[tab].Tab));
     TkvFrame* frame = nullptr;
-    if (tab == tabKeyboard) frame = KeyboardSettings;
+    if (tab == tabNetwork) frame = EditLANIP;
+    else if (tab == tabKeyboard) frame = KeyboardSettings;
     else if (tab == tabTime) frame = TimeSettings;
     else if (tab == tabLog) frame = LogSettings;
     else if (tab == tabUpdate) frame = SystemUpdate;
@@ -84,6 +89,10 @@ void TSystemConfig::SelectTab(TTab tab) { PageControl->setCurrentIndex(tab); }
 
 void TSystemConfig::FormShow() {
   TkvForm::FormShow();
+  // With no usable address the page keeps the one it showed last.
+  EditLANIP->SetIP(KorvaSystem::Network().GetLocalIP());
+  Previous_IP = EditLANIP->GetIP();
+  EditLANIP->SetDefaultIP(QStringLiteral("192.168.0.9"));
   const bool administrator = fCoreVars && fCoreVars->GetUsers() && fCoreVars->GetUsers()->CurrentIsAdministrator();
   PageControl->setTabVisible(tabUsersAccount, administrator);
   PageControl->setTabVisible(tabLog, administrator);
@@ -160,6 +169,12 @@ void TSystemConfig::StoreChanges() {
   if (!fCoreVars) return;
   TkvSetup& setup = *fCoreVars->GetSetup();
   bool changed = false;
+  const QString address = EditLANIP->GetIP();
+  if (address != Previous_IP) {
+    setup.SetIpAddress(address);
+    fCoreVars->SetLocalIPAddress(address);
+    changed = true;
+  }
   const bool logActivated = LogSettings->ChkActivate->isChecked();
   if (logActivated != setup.GetLogActivated()) {
     setup.SetLogActivated(logActivated);

@@ -13,6 +13,7 @@ class QHideEvent;
 class TkvFrame;
 class TkvPageControl;
 class TLogSettings;
+class TEditLANIP;
 class TTimeSettings;
 class TKeyboardSettings;
 
@@ -34,6 +35,7 @@ class TSystemConfig : public TkvForm {
   TkvFrame* Frame(TTab tab) const { return fFrames[tab]; }
 
   TkvPageControl* PageControl;
+  TEditLANIP* EditLANIP;
   TKeyboardSettings* KeyboardSettings;
   TTimeSettings* TimeSettings;
   TLogSettings* LogSettings;

@@ -21,6 +21,7 @@
 #include "KeyboardDriverHard.h"
 #include "KeyboardEvents.h"
 #include "KeyboardSettings.h"
+#include "EditLANIP.h"
 #include "kvTunerCoder.h"
 #include "kvButton.h"
 #include "kvCheckBox.h"
@@ -77,6 +78,8 @@ class SystemConfigTest : public ::testing::Test {
   QString SetupFile() const { return QDir(fData.path()).filePath(QStringLiteral("Setup.xml")); }
 
   QTemporaryDir fData;
+  TkvFakeNetwork fNetwork;
+  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
   TkvFakeDisplays fDisplays;
   TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
   TRecordingConsoleOutput fOutput;
@@ -280,6 +283,62 @@ TEST_F(SystemConfigTest, TimePageResetThenOkStoresNoOffset) {
   TkvSetup stored;
   ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
   EXPECT_EQ(stored.GetTimeOffset(), TTimeOffset{});
+}
+
+// ---- Network page ----------------------------------------------------------------------
+
+TEST_F(SystemConfigTest, NetworkPageSetsThePcsAddressOnlyWhenItWasChanged) {
+  fNetwork.LocalIP = QStringLiteral("10.1.1.1");
+  LogOn(QStringLiteral("Administrator"));
+  Open();
+  TEditLANIP* page = fPage->EditLANIP;
+  EXPECT_EQ(page->GetIP(), "10.1.1.1");
+  EXPECT_EQ(fPage->Previous_IP, "10.1.1.1");
+  EXPECT_EQ(page->LblIP[0]->text(), "10");
+  page->TunerCoderIP[3]->SetUserValue(20);  // coder 4
+  EXPECT_EQ(page->LblIP[3]->text(), "20");
+  fPage->CloseModal(mrOk);
+  EXPECT_EQ(fNetwork.Configured.size(), 1u);
+  EXPECT_EQ(fNetwork.LocalIP, "10.1.1.20");
+  TkvSetup stored;
+  ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
+  EXPECT_EQ(stored.GetIpAddress(), "10.1.1.20");
+
+  // No usable address: the page keeps the one it showed, and OK changes nothing.
+  QFile::remove(SetupFile());
+  fNetwork.LocalIP.clear();
+  Open();
+  EXPECT_EQ(page->GetIP(), "10.1.1.20");
+  EXPECT_EQ(fPage->Previous_IP, "10.1.1.20");
+  fPage->CloseModal(mrOk);
+  EXPECT_EQ(fNetwork.Configured.size(), 1u);
+  EXPECT_FALSE(QFile::exists(SetupFile()));
+}
+
+TEST_F(SystemConfigTest, NetworkDefaultAsksAndRestoresTheConsolesDefault) {
+  fNetwork.LocalIP = QStringLiteral("10.1.1.1");
+  LogOn(QStringLiteral("Administrator"));
+  Open();
+  fDialogs.AnswerMessages({mrNo, mrYes});
+  fPage->EditLANIP->BtnDefault->Click();
+  EXPECT_EQ(fPage->EditLANIP->GetIP(), "10.1.1.1");
+  fPage->EditLANIP->BtnDefault->Click();
+  EXPECT_EQ(fPage->EditLANIP->GetIP(), "192.168.0.9");
+  EXPECT_EQ(fDialogs.Messages(), QStringList({"Are you sure ?", "Are you sure ?"}));
+  // A frame of its own (the address editor's) restores its own default.
+  TEditLANIP editor;
+  EXPECT_EQ(editor.GetIP(), "192.168.0.10");
+  EXPECT_EQ(editor.GetDefaultIP(), "192.168.0.10");
+}
+
+TEST(EditLANIPAddress, OnlyFourNumbersUpTo255AreTaken) {
+  TEditLANIP frame;
+  for (const char* refused : {"1.2.3", "1.2.3.4.5", "256.1.1.1", "1.2.3.-4", "a.b.c.d", "1..2.3", " 1.2.3.4", ""}) {
+    frame.SetIP(QString::fromLatin1(refused));
+    EXPECT_EQ(frame.GetIP(), "192.168.0.10") << refused;
+  }
+  frame.SetIP(QStringLiteral("0.255.7.10"));
+  EXPECT_EQ(frame.GetIP(), "0.255.7.10");
 }
 
 // ---- Keyboard page ---------------------------------------------------------------------
