@@ -5,6 +5,7 @@
 
 #include "ConsoleOutput.h"
 #include "LogCommander.h"
+#include "DisplaySettings.h"
 #include "EditLANIP.h"
 #include "KeyboardEvents.h"
 #include "KeyboardDriverHard.h"
@@ -46,6 +47,7 @@ TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent
     : TkvForm(parent),
       PageControl(new TkvPageControl(this)),
       EditLANIP(new TEditLANIP),
+      SystemDisplay(new TDisplaySettings),
       KeyboardSettings(new TKeyboardSettings),
       TimeSettings(new TTimeSettings),
       LogSettings(new TLogSettings),
@@ -60,6 +62,7 @@ TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent
     sheet->setObjectName(QString::fromLatin1(kTabs[tab].Tab));
     TkvFrame* frame = nullptr;
     if (tab == tabNetwork) frame = EditLANIP;
+    else if (tab == tabDisplay) frame = SystemDisplay;
     else if (tab == tabKeyboard) frame = KeyboardSettings;
     else if (tab == tabTime) frame = TimeSettings;
     else if (tab == tabLog) frame = LogSettings;
@@ -102,6 +105,8 @@ void TSystemConfig::FormShow() {
     TimeSettings->SetOffset(fCoreVars->GetSetup()->GetTimeOffset());
     KeyboardSettings->coderKeyboardBrightness->SetValue(fCoreVars->GetSetup()->GetLightIntensity());
     KeyboardSettings->joystickNeutral = fCoreVars->GetSetup()->GetJoystickNeutralPosition();
+    // The configuration in force, which "Apply" may have changed, not the stored one.
+    SystemDisplay->SetConfiguration(fCoreVars->GetCurrentDisplayMode(), fCoreVars->GetCurrentDisplayResolution());
   }
   // The first tab, even when it already was (a page change then does not come by itself).
   const QSignalBlocker quiet(PageControl);
@@ -193,6 +198,14 @@ void TSystemConfig::StoreChanges() {
   const TTimeOffset& offset = TimeSettings->GetOffset();
   if (offset.Hour != setup.GetTimeOffset().Hour || offset.Minute != setup.GetTimeOffset().Minute) {
     setup.SetTimeOffset(offset);
+    changed = true;
+  }
+  if (SystemDisplay->GetMode() != setup.GetDisplayMode()) {
+    setup.SetDisplayMode(SystemDisplay->GetMode());
+    changed = true;
+  }
+  if (SystemDisplay->GetResolution() != setup.GetDisplayResolution()) {
+    setup.SetDisplayResolution(SystemDisplay->GetResolution());
     changed = true;
   }
   if (!changed) return;

@@ -14,6 +14,7 @@ class TkvFrame;
 class TkvPageControl;
 class TLogSettings;
 class TEditLANIP;
+class TDisplaySettings;
 class TTimeSettings;
 class TKeyboardSettings;
 
@@ -36,6 +37,7 @@ class TSystemConfig : public TkvForm {
 
   TkvPageControl* PageControl;
   TEditLANIP* EditLANIP;
+  TDisplaySettings* SystemDisplay;
   TKeyboardSettings* KeyboardSettings;
   TTimeSettings* TimeSettings;
   TLogSettings* LogSettings;

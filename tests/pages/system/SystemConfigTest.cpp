@@ -22,6 +22,9 @@
 #include "KeyboardEvents.h"
 #include "KeyboardSettings.h"
 #include "EditLANIP.h"
+#include "DisplaySettings.h"
+#include "kvComboBox.h"
+#include "kvRadioGroup.h"
 #include "kvTunerCoder.h"
 #include "kvButton.h"
 #include "kvCheckBox.h"
@@ -436,6 +439,32 @@ TEST_F(SystemConfigTest, JoystickDeviationsAndCalibration) {
   EXPECT_EQ(TKeyboardSettings::JoystickBarLength(128), 124);
   EXPECT_EQ(TKeyboardSettings::TBarBarHeight(1023, 256), 254);
   EXPECT_EQ(TKeyboardSettings::TBarBarHeight(512, 256), 127);
+}
+
+// ---- Display page ----------------------------------------------------------------------
+
+TEST_F(SystemConfigTest, DisplayPageShowsTheResolutionOnlyWhenExtendedAndOkKeepsTheChoice) {
+  fDisplays.Count = 2;
+  LogOn(QStringLiteral("Administrator"));
+  Open();
+  fPage->SelectTab(TSystemConfig::tabDisplay);
+  TDisplaySettings* page = fPage->SystemDisplay;
+  EXPECT_EQ(page->RdoMode->GetItemIndex(), int(admExtended));
+  EXPECT_EQ(page->cboResolution->GetItem(page->cboResolution->GetItemIndex()), "1280 x 1024");
+  EXPECT_TRUE(page->cboResolution->isVisible());
+  page->RdoMode->Choose(admClone);
+  EXPECT_FALSE(page->cboResolution->isVisible());
+  EXPECT_FALSE(page->LblResolution->isVisible());
+  page->RdoMode->Choose(admExtended);
+  page->cboResolution->Choose(adrXGA);
+  EXPECT_TRUE(fDisplays.Calls.empty());  // nothing before "Apply" or OK
+  fPage->CloseModal(mrOk);
+  // OK stores the choice, and the display then takes it.
+  TkvSetup stored;
+  ASSERT_TRUE(stored.LoadFromFile(SetupFile()));
+  EXPECT_EQ(stored.GetDisplayResolution(), adrXGA);
+  ASSERT_EQ(fDisplays.Calls.size(), 1u);
+  EXPECT_EQ(fDisplays.Calls.front().Width, 1024);
 }
 
 // ---- Log page --------------------------------------------------------------------------
