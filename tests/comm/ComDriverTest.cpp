@@ -51,8 +51,6 @@ class TTestComDriver : public TComDriver {
     if (GetConMode() == cmVAR) Send("#");
   }
   bool QueryAllVarsDone() override { return GetVar(kDiese) == 0; }
-  bool IsConnectionAnswered() override { return GetVar(kDev) != 0; }
-  bool IsQueryAllVarsReported() override { return GetVar(kDiese) == 0; }
 };
 
 // Records the variable events in the order they come.
@@ -206,16 +204,18 @@ class ComDriverTcp : public ::testing::Test {
     ASSERT_TRUE(device.WaitConnections(connections));
     ASSERT_TRUE(WaitUntil([&] { return driver.GetSupervisorRunning(); }));
   }
-  // Ping, acknowledge, read-back: the handshake of a supported device. No step is needed:
-  // the ping leaves once the link is up and each answer is acted on when it arrives.
+  // Ping, acknowledge, read-back: the handshake of a supported device.
   void Handshake() {
+    Step();
     ASSERT_TRUE(device.WaitReceived("?"));
     Answer("DEV27\r\n", kDev, 27);
+    Step();
     ASSERT_TRUE(device.WaitReceived("?#"));
     ASSERT_EQ(driver.GetConnectionInfo(), ciInitializing);
     Answer("#1\r\n", kDiese, 1);
     Answer("HP12\r\n#0\r\n", kDiese, 0);
-    ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
+    Step();
+    ASSERT_EQ(driver.GetConnectionInfo(), ciReady);
     device.Take();
   }
 
@@ -268,8 +268,7 @@ TEST_F(ComDriverTcp, SilentDeviceIsClosedAndPingedEveryTwoSeconds) {
       pings += '.';
     }
   }
-  // The answer is taken at once, so the second after a ping finds the device heard from.
-  EXPECT_EQ(pings, QByteArray(".?.?.?.?"));
+  EXPECT_EQ(pings, QByteArray("?.?.?.?."));
   EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
 
   // Now it falls silent.
@@ -356,36 +355,41 @@ TEST_F(ComDriverTcp, OpenOnAnOpenDriverRunsTheWholeCycleAgain) {
   EXPECT_EQ(driver.GetConnectionInfo(), ciOpening);
   EXPECT_TRUE(driver.GetSupervisorRunning());
   EXPECT_EQ(device.Connections(), 1);
-  ASSERT_TRUE(device.WaitReceived("?")) << "a new cycle pings at once";
+  Step(1001);  // quiet long enough for the ping
+  ASSERT_TRUE(device.WaitReceived("?"));
   Answer("DEV27\r\n", kDev, 27);
+  Step();
   ASSERT_TRUE(device.WaitReceived("#"));
   Answer("#0\r\n", kDiese, 0);
-  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
+  Step();
+  EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
 }
 
 TEST_F(ComDriverTcp, WithoutReadBackTheDeviceIsReadyOnAcknowledge) {
   driver.SetQueryAllVarsOnConnect(false);
   Connect();
+  Step();
   ASSERT_TRUE(device.WaitReceived("?"));
   Answer("DEV27\r\n", kDev, 27);
-  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
+  Step();
+  EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
   QCoreApplication::processEvents();
   EXPECT_EQ(device.Received(), QByteArray("?"));
 }
 
 TEST_F(ComDriverTcp, UnsupportedDeviceIsClosed) {
   Connect();
+  Step();
   ASSERT_TRUE(device.WaitReceived("?"));
   Answer("DEV40\r\n", kDev, 40);
-  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosing; }));
+  Step();
+  EXPECT_EQ(driver.GetConnectionInfo(), ciClosing);
   EXPECT_FALSE(driver.GetOpened());
   EXPECT_FALSE(driver.GetSupervisorRunning());
 }
 
 TEST_F(ComDriverTcp, ForcedConnectionLeavesTheSupervisorIdle) {
   Connect();
-  ASSERT_TRUE(device.WaitReceived("?"));  // the cycle's first request, before the force
-  device.Take();
   driver.SetForceConnection(true);
   EXPECT_TRUE(driver.GetConnected());
   for (int i = 0; i < 3; ++i) Step(5000);
