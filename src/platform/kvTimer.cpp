@@ -35,11 +35,15 @@ void TkvTimer::RunHandler() {
 
 namespace {
 bool gClosing = false;
+int gExitCode = 0;
 // The wait loops running now, innermost last.
 std::vector<TkvWaitLoop*> gWaitLoops;
 }  // namespace
 
 bool KorvaIsClosing() { return gClosing; }
+
+int KorvaExitCode() { return gExitCode; }
+void KorvaSetExitCode(int code) { gExitCode = code; }
 
 void KorvaSetClosing(bool value) {
   gClosing = value;

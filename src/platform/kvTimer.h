@@ -37,6 +37,9 @@ void SleepAndProcess(int ms);
 bool KorvaIsClosing();
 // Setting it ends every TkvWaitLoop running, however deeply nested.
 void KorvaSetClosing(bool value);
+// The exit code the closing program ends with (its application loop may not be running).
+int KorvaExitCode();
+void KorvaSetExitCode(int code);
 
 // A nested event loop for waits: Run() returns on Quit(), when the application quits,
 // or when it begins to close (at once if it already has).

@@ -7,11 +7,42 @@
 #include "Main.h"
 #include "PendingForms.h"
 #include "SplashScreen.h"
+#include "SystemConfig.h"
 #include "Theme.h"
 #include "kvProgramSettings.h"
 #include "kvTimer.h"
+#include "kvSystem.h"
+#include "kvUsbKey.h"
+#include "kvVersion.h"
+#include "KeyboardDriverHard.h"
 
 #include <QCoreApplication>
+
+namespace {
+// The update page's services: the USB key of the settings, the update key of the
+// settings, and the application's end once an update runs.
+TSystemUpdateContext UpdateContext(const TkvProgramSettings& settings, TMain& main) {
+  TkvCoreVars* coreVars = main.GetCoreVars();
+  TSystemUpdateContext context;
+  context.UsbKey = TkvUsbKey::FromSettings(settings);
+  context.Launcher = std::make_shared<TkvUpdateLauncher>(
+      coreVars->GetDataPath(), settings.ReadString(QStringLiteral("UPDATE"), QStringLiteral("Public_Key"), QString()),
+      settings.GetFileName(), KorvaSystem::Processes());
+  quint16 v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+  if (GetApplicationVersion(QCoreApplication::applicationFilePath(), v1, v2, v3, v4)) {
+    context.Major = v1;
+    context.Minor = v2;
+    context.Build = v4;
+  }
+  TKeyboardDriverHard* keyboard = coreVars->GetKeyboard();
+  context.KeyboardId = [keyboard] { return keyboard->GetID(); };
+  // The updater needs the serial line and the program file: the application ends soon
+  // after, only once the updater really started.
+  TMain* mainPage = &main;
+  context.OnUpdateStarted = [mainPage] { mainPage->CloseAfter(TSystemUpdate::kCloseDelayMs); };
+  return context;
+}
+}  // namespace
 
 template <class TForm>
 TForm* TKorvaForms::Create() {
@@ -35,7 +66,9 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   Create<TTernInputSettings>();
   Create<TTernOutputSettings>();
   fEditName = Create<TEditName>();
-  auto* systemConfig = Create<TSystemConfig>();
+  auto systemConfigPage = std::make_unique<TSystemConfig>(UpdateContext(settings, *fMain));
+  TSystemConfig* systemConfig = systemConfigPage.get();
+  fPages.push_back(std::move(systemConfigPage));
   auto* showMainMenu = Create<TShowMainMenu>();
   Create<TShowRoot>();
   Create<TShowSelect>();

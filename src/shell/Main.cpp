@@ -30,6 +30,7 @@ constexpr int kTBarBargraphInactive = 2;
 }  // namespace
 
 void KvTerminateApplication(int exitCode) {
+  KorvaSetExitCode(exitCode);
   KorvaSetClosing(true);
   QCoreApplication::exit(exitCode);
 }

@@ -14,6 +14,7 @@
 #include "kvProgramSettings.h"
 #include "kvScreenshots.h"
 #include "kvSingleInstance.h"
+#include "kvTimer.h"
 
 int main(int argc, char** argv) {
   TkvApplication app(argc, argv);
@@ -36,7 +37,9 @@ int main(int argc, char** argv) {
       screenshots = std::make_unique<TkvScreenshots>(options.ScreenshotFolder, forms->Main()->GetDispatch());
     if (options.RunTimeMs > 0) forms->Main()->CloseAfter(options.RunTimeMs);
     forms->StartUp();
-    const int exitCode = app.exec();
+    // The run time may have ended inside a box of the start-up (a silent console): the
+    // application loop would start afresh and never end.
+    const int exitCode = KorvaIsClosing() ? KorvaExitCode() : app.exec();
     screenshots.reset();
     forms.reset();
     return exitCode;

@@ -153,3 +153,29 @@ TEST_F(CoreVarsTest, KorvaInfoDescribesTheSystem) {
 }
 
 }  // namespace
+
+namespace {
+
+QStringList gWarnings;
+void RecordWarning(QtMsgType, const QMessageLogContext&, const QString& text) { gWarnings << text; }
+
+// An empty administrator password in the settings would make an administrator anyone can
+// log on as: it is refused, logged, and the built-in default is used instead.
+TEST_F(CoreVarsTest, AnEmptyAdministratorPasswordSettingIsRefused) {
+  QTemporaryDir data;
+  const QByteArray ini = "[PATH]\nData=" + data.path().toUtf8() + "\n[USERS]\nAdministrator_Password=\n";
+  gWarnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(RecordWarning);
+  TkvCoreVars coreVars(TkvProgramSettings::FromText(ini, data.path()), nullptr, FakeConsoleFactory(nullptr, false));
+  qInstallMessageHandler(previous);
+
+  EXPECT_EQ(coreVars.GetAdministratorDefaultPassword(), kDefaultAdministratorPassword);
+  EXPECT_TRUE(gWarnings.filter(QStringLiteral("Administrator_Password is empty")).size() > 0) << "not logged";
+  TkvUserList* users = coreVars.GetUsers();
+  const int administrator = users->AdministratorIndex();
+  ASSERT_GE(administrator, 0);
+  EXPECT_EQ(users->LogOn(administrator, QString()), TkvUserResult::WrongPassword);
+  EXPECT_EQ(users->LogOn(administrator, kDefaultAdministratorPassword), TkvUserResult::Done);
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "RecordingDialogs.h"
 #include "ShellTestSupport.h"
 #include "Status.h"
+#include "SystemConfig.h"
 #include "TestSupport.h"
 #include "kvCoreVars.h"
 #include "kvDispatch.h"
@@ -59,9 +60,10 @@ TEST_F(ShellTest, PagesAreCreatedInTheirOrderAroundOneDispatcher) {
   EXPECT_EQ(KvDispatch(), forms.Main()->GetDispatch());
   EXPECT_EQ(int(KvDispatch()->GetForms().size()), int(TKorvaForms::CreationOrder().size()));
   EXPECT_EQ(KvDispatch()->GetForms().front(), forms.Main());
-  auto* pending = qobject_cast<TkvPendingForm*>(forms.Find(QStringLiteral("TSystemConfig")));
+  auto* pending = qobject_cast<TkvPendingForm*>(forms.Find(QStringLiteral("TShowMainMenu")));
   ASSERT_NE(pending, nullptr);
   EXPECT_NE(pending->findChild<QLabel*>(QStringLiteral("Title")), nullptr);
+  EXPECT_NE(qobject_cast<TSystemConfig*>(forms.Find(QStringLiteral("TSystemConfig"))), nullptr);
 }
 
 TEST_F(ShellTest, TimeToCloseEndsTheProgramOnTheFirstTickAfterTheDelay) {

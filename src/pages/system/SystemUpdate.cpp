@@ -4,6 +4,7 @@
 
 #include "kvButton.h"
 #include "kvDialogs.h"
+#include "kvCoreVars.h"
 #include "kvListBox.h"
 
 TSystemUpdate::TSystemUpdate(TSystemUpdateContext context, QWidget* parent)
@@ -47,8 +48,14 @@ void TSystemUpdate::Refresh() {
   fList->SetItemIndex(-1);
 }
 
+IkvDialogs* TSystemUpdate::Dialogs() const {
+  if (fContext.Dialogs) return fContext.Dialogs;
+  return fCoreVars ? fCoreVars->GetDialogs() : nullptr;
+}
+
 int TSystemUpdate::Message(const QString& text) {
-  return fContext.Dialogs ? fContext.Dialogs->ShowMessage(text, amtInformation, amcOk) : 0;
+  IkvDialogs* dialogs = Dialogs();
+  return dialogs ? dialogs->ShowMessage(text, amtInformation, amcOk) : 0;
 }
 
 void TSystemUpdate::UpdateFromUsbKey() {
@@ -71,9 +78,10 @@ void TSystemUpdate::UpdateFromUsbKey() {
     Message(UpdateStartMessage(usNotStarted));
     return;
   }
-  if (fContext.Dialogs) fContext.Dialogs->ShowSplash(QStringLiteral("One moment please..."));
+  IkvDialogs* dialogs = Dialogs();
+  if (dialogs) dialogs->ShowSplash(QStringLiteral("One moment please..."));
   const TkvUpdateStartResult result = fContext.Launcher->Start(file);
-  if (fContext.Dialogs) fContext.Dialogs->CloseSplash();
+  if (dialogs) dialogs->CloseSplash();
   if (result != usStarted) {
     Message(UpdateStartMessage(result));
     return;

@@ -18,6 +18,7 @@ class TkvListBox;
 
 struct TSystemUpdateContext {
   TkvUsbKey UsbKey{QString(), true};
+  // None: the dialogs of the core services in use when a message comes up.
   IkvDialogs* Dialogs = nullptr;
   std::shared_ptr<TkvUpdateLauncher> Launcher;
   quint16 Major = 0, Minor = 0, Build = 0;
@@ -49,6 +50,7 @@ class TSystemUpdate : public TkvFrame {
   void showEvent(QShowEvent* event) override;
 
  private:
+  IkvDialogs* Dialogs() const;
   int Message(const QString& text);
 
   TSystemUpdateContext fContext;

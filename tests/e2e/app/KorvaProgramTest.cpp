@@ -110,4 +110,29 @@ TEST_F(KorvaProgramTest, ExeSwitchRunsTheProgramToItsEndFirst) {
   EXPECT_EQ(korva.exitCode(), 0);
 }
 
+TEST_F(KorvaProgramTest, RunTimeEndsTheProgramWhileABoxIsOpen) {
+  // The log-on dialog opens by itself (a modal loop inside the page tick) ...
+  QProcess withLogOn;
+  Start(withLogOn, {QStringLiteral("--screenshots"), Path(QStringLiteral("shots")), QStringLiteral("--run-time"),
+                    QStringLiteral("2500")});
+  ASSERT_TRUE(WaitForLine(withLogOn, QStringLiteral("-TLogOn.png"), 15000));
+  EXPECT_TRUE(withLogOn.waitForFinished(10000)) << "the run time did not end the log-on dialog";
+  EXPECT_EQ(withLogOn.exitCode(), 0);
+  withLogOn.kill();
+  withLogOn.waitForFinished(5000);
+
+  // ... and the start-up's box about the console, open before the application loop runs.
+  QFile ini(Path(QStringLiteral("korva.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[RUN]\nOn_Board=false\n[PATH]\nData=" + Path(QStringLiteral("data")).toUtf8() +
+            "\n[COM]\nPort=" + Path(QStringLiteral("no-such-port")).toUtf8() + "\n");
+  ini.close();
+  QProcess withFatalBox;
+  Start(withFatalBox, {QStringLiteral("--run-time"), QStringLiteral("1500")});
+  EXPECT_TRUE(withFatalBox.waitForFinished(10000)) << "the run time did not end the start-up's box";
+  EXPECT_EQ(withFatalBox.exitCode(), 0);
+  withFatalBox.kill();
+  withFatalBox.waitForFinished(5000);
+}
+
 }  // namespace
