@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include "kvCoreVars.h"
 #include "kvDispatch.h"
 #include "kvFakeSystem.h"
+#include "kvIniFile.h"
 #include "kvProgramSettings.h"
 #include "kvUser.h"
 
@@ -73,6 +75,55 @@ void BM_PagesMemory(benchmark::State& state) {
   state.counters["pages_kb"] = double(after - before);
 }
 BENCHMARK(BM_PagesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Start-up with large data files: a korva.ini of 200 000 keys and a "Users.xml" of 100 000
+// users with their password hashes. Loading must stay linear (target: under 1 s each).
+void BM_LoadSettingsOf200000Keys(benchmark::State& state) {
+  QTemporaryDir folder;
+  const QString fileName = folder.filePath(QStringLiteral("korva.ini"));
+  {
+    QByteArray text;
+    for (int s = 0; s < 2000; ++s) {
+      text += "[Section_" + QByteArray::number(s) + "]\n";
+      for (int k = 0; k < 100; ++k) text += "Key_" + QByteArray::number(k) + "=value_" + QByteArray::number(s * 100 + k) + "\n";
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return state.SkipWithError("cannot write");
+    state.counters["file_mb"] = double(text.size()) / 1e6;
+  }
+  for (auto _ : state) {
+    TkvIniFile ini;
+    if (!ini.LoadFromFile(fileName)) return state.SkipWithError("not loaded");
+    benchmark::DoNotOptimize(ini.Value("Section_1999", "Key_99"));
+  }
+}
+BENCHMARK(BM_LoadSettingsOf200000Keys)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+
+void BM_LoadUsersOf100000(benchmark::State& state) {
+  KvSetPasswordCost(TkvPasswordCost::Fastest);
+  const QByteArray hash = KvHashPassword(QStringLiteral("Tamarind")).toUtf8();
+  QByteArray text = "<?xml version=\"1.0\"?>\n<Korva>\n  <Users>\n";
+  for (int i = 0; i < 100000; ++i) {
+    const QByteArray item = "Item" + QByteArray::number(i);
+    text += "    <" + item + ">\n      <Name>User" + QByteArray::number(i) + "</Name>\n      <Password>" + hash +
+            "</Password>\n    </" + item + ">\n";
+  }
+  text += "  </Users>\n</Korva>\n";
+  state.counters["file_mb"] = double(text.size()) / 1e6;
+  for (auto _ : state) {
+    state.PauseTiming();
+    QTemporaryDir data;
+    QFile file(QDir(data.path()).filePath(QStringLiteral("Users.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return state.SkipWithError("cannot write");
+    file.close();
+    TkvUserList users;
+    users.SetDataPath(data.path());
+    state.ResumeTiming();
+    users.LoadAtStart(QStringLiteral("Tamarind"));
+    if (users.Count() != 100001) return state.SkipWithError("users lost");
+  }
+}
+BENCHMARK(BM_LoadUsersOf100000)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace
 

@@ -15,6 +15,10 @@ KV_ENUM(TKorvaScreenType, KV_SCREEN_TYPE)
 #define KV_SCREEN_MODE(X) X(asmMixer) X(asmSEB) X(asmMatrix) X(asmSyncMatrix)
 KV_ENUM(TKorvaScreenMode, KV_SCREEN_MODE)
 
+// Direction in which a screen's devices are placed side by side.
+#define KV_SOFTEDGE_TYPE(X) X(astHorizontal) X(astVertical)
+KV_ENUM(TKorvaSoftedgeType, KV_SOFTEDGE_TYPE)
+
 // apsActual: on program; apsNext: on preview, prepared for the next take.
 #define KV_PRESET_STATUS(X) X(apsUndefined) X(apsActual) X(apsNext)
 KV_ENUM(TKorvaPresetStatus, KV_PRESET_STATUS)

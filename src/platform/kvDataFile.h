@@ -16,7 +16,8 @@
 class QIODevice;
 
 // Largest data file that is read (a settings or list file is far smaller).
-inline constexpr qint64 kMaxDataFileSize = 16 * 1024 * 1024;
+// 100 000 users with their password hashes take about 18 MB: the bound leaves room for that.
+inline constexpr qint64 kMaxDataFileSize = 64 * 1024 * 1024;
 
 // The whole file in Bytes. False, with the reason in *error, when it is missing, not a
 // regular file, larger than MaxSize or unreadable.

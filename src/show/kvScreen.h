@@ -1,0 +1,209 @@
+#pragma once
+// TkvScreen, TkvScreenList: the six screens of a show. A screen is one picture made by a
+// group of devices of one family; it owns its presets, elements, inputs, outputs and
+// tallies and, made on first use, its family's multi-driver. "Screens.xml" holds the
+// five stored fields of each screen; the rest of a screen lives in its folder
+// ("Screen" + N inside the show folder).
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "PavoMultiDriver.h"
+#include "Tern2MultiDriver.h"
+#include "TernMultiDriver.h"
+#include "kvElement.h"
+#include "kvInput.h"
+#include "kvInputAssignment.h"
+#include "kvList.h"
+#include "kvOutput.h"
+#include "kvPreset.h"
+#include "kvPresetDeviceUse.h"
+#include "kvScreenInit.h"
+#include "kvTally.h"
+#include "kvTypes.h"
+
+class TLogCommander;
+
+inline const QString kScreensFileName = QStringLiteral("Screens.xml");
+inline const QString kDevicesFileName = QStringLiteral("Devices.xml");
+inline const QString kPresetsFileName = QStringLiteral("Presets.xml");
+inline const QString kElementsFileName = QStringLiteral("Elements.xml");
+inline const QString kInputsFileName = QStringLiteral("Inputs.xml");
+inline const QString kOutputsFileName = QStringLiteral("Outputs.xml");
+inline const QString kTallysFileName = QStringLiteral("Tallys.xml");
+
+class TkvScreen : public TkvListItem {
+ public:
+  // Without a log commander the multi-drivers do not log.
+  explicit TkvScreen(TLogCommander* logCommander = nullptr);
+  ~TkvScreen() override;
+
+  void Assign(const TkvListItem& source) override;
+  // Sets the stored fields as read; the element list is not reset (it has its own file).
+  void ReadObject(const QDomElement& node) override;
+
+  // The family's multi-driver, made on first use with a log unit named after the screen.
+  TTernMultiDriver* GetTernMultiDriver();
+  TPavoMultiDriver* GetPavoMultiDriver();
+  TTern2MultiDriver* GetTern2MultiDriver();
+  // The multi-driver of the screen's family.
+  TkvMultiDriver* GetIMultiDriver();
+
+  TKorvaScreenType GetScreenType() const { return fScreenType; }
+  // A new family: the screen is no longer initialised, outputs, inputs and tallies go
+  // back to their defaults, the wall to one horizontal row without overlap, the elements
+  // to the family's set, and every preset is cleared. The same family changes nothing.
+  void SetScreenType(TKorvaScreenType value);
+  TKorvaScreenMode GetScreenMode() const { return fScreenMode; }
+  // A new mode: as a new family, but inputs, outputs and tallies stay.
+  void SetScreenMode(TKorvaScreenMode value);
+  TKorvaSoftedgeType GetSoftedgeType() const { return fSoftedgeType; }
+  void SetSoftedgeType(TKorvaSoftedgeType value) { fSoftedgeType = value; }
+  qint32 GetSoftedgeCovering() const { return fSoftedgeCovering; }
+  void SetSoftedgeCovering(qint32 value) { fSoftedgeCovering = value; }
+
+  TkvPresetList& GetPresets() { return fPresets; }
+  TkvElementList& GetElements() { return fElements; }
+  TkvInputList& GetInputs() { return fInputs; }
+  TkvOutputList& GetOutputs() { return fOutputs; }
+  TkvTallyList& GetTallys() { return fTallys; }
+  TkvPreset* GetCurrentPreset() const { return fPresets.GetCurrent(); }
+  TkvElement* GetCurrentElement() const { return fElements.GetCurrent(); }
+
+  // What the geometry and the preset checks read: the lists, the open show's sources,
+  // and the devices' answers (names, layers, logo sizes) asked once.
+  TkvScreenContent GetScreenContent();
+  // Recomputes the element status of preset 0..89 (nothing for another index), or of
+  // all 90 presets with one reading of the devices.
+  void UpdatePresetElementStatus(int preset);
+  void UpdateAllPresetsElementStatus();
+
+  // Sources onto inputs for the take engine (see TkvInputAssignment); the next sources
+  // come from the current preset.
+  void AssignActualSourceToFirstFreeInput(int source);
+  void AssignNextSourceToFirstFreeInput(int source);
+  void AssignNextSourcesToInputs();
+
+  // Editing a preset keeps its depth lists (see kvPresetEditing.h); ignored for a preset
+  // out of range.
+  void SetPresetElement(int preset, int element, bool inPreset);
+  void SetPresetElementSource(int preset, int element, int source, TkvSourceType sourceType);
+  // How many of the screen's inputs that matrix router feeds.
+  int GetNbInputsToMatrix(int matrixId) const;
+  // In how many presets the element takes part; whether it is in the preset on program.
+  int CheckElementUsed(int element) const;
+  bool IsElementLive(int element) const;
+  bool IsPresetValid(int preset);
+  QPoint GetPresetLayerAvailablePosition(int preset, int element, int direction, int source);
+  QString GetPresetInfo(bool colored, int preset);
+  // The open show answers whether its matrix router of that identifier exists and is
+  // connected; until it does, matrix-fed sources cannot be shown.
+  void SetOnMatrixReady(std::function<bool(int matrixId)> handler) {
+    KvSetHandler(fOnMatrixReady, std::move(handler), Q_FUNC_INFO);
+  }
+
+  // The screen's folder inside the show folder: "Screen" + number (0..5).
+  static QString ScreenFolder(const QString& showFolder, int number);
+  // Creates the folder when missing (one level), then writes "Devices.xml" and the five
+  // list files. False when a file could not be written (the others are still written).
+  bool SaveScreen(const QString& showFolder, int number);
+  // False at once, with nothing changed, when the folder does not exist. Otherwise
+  // reloads the devices (deactivated, emptied, read, activated again) and the five
+  // lists, and puts every preset's current element on its first element. True only
+  // when the device file and the five list files all loaded.
+  bool LoadScreen(const QString& showFolder, int number);
+
+  // The waits of the device sequences; processing events by default.
+  void SetWaitFunction(TkvWaitFunction wait) { fWait = std::move(wait); }
+  // The live page's DisableProcessingTimer nesting count, raised while InitDevices runs
+  // so that console keys are ignored meanwhile (not owned; none: nothing to raise).
+  void SetDisableProcessingTimer(int* counter) { fDisableProcessingTimer = counter; }
+  // Sends the screen's settings to all its devices; the screen is then initialised.
+  void InitDevices();
+  // Until no device is waiting, 10 000 ms at most.
+  void WaitDevices();
+
+  // The live page's status bar: a text and its level.
+  using TStatusMessage = std::function<void(const QString& text, int level)>;
+  void SetOnStatusMessage(TStatusMessage handler) { KvSetHandler(fOnStatusMessage, std::move(handler), Q_FUNC_INFO); }
+  // A device of an initialised screen dropped out: the operator is told, and the take
+  // must initialise the screen again before using it.
+  void OnMultiDriverConnectionChange();
+
+  // Run-time state.
+  bool fScreenInitialized = false;
+  bool fStageSelected = false;
+  qint32 fCurrentPresetOffset = 0;
+  qint32 fCurrentSourceOffset = 0;
+  qint32 fPreviousPresetIndex = -1;
+  qint32 fActualPresetIndex = -1;
+  quint32 fTimeLastTakeEnded = 0;
+
+ protected:
+  void WriteProperties(QDomElement node) const override;
+
+ private:
+  template <class TDriver>
+  TDriver* MakeMultiDriver(std::unique_ptr<TDriver>& driver);
+  TkvInputAssignment InputAssignment();
+  // What a change of family or mode resets besides the inputs, outputs and tallies.
+  void ResetWallElementsAndPresets();
+
+  TKorvaScreenType fScreenType = astTern2;
+  TKorvaScreenMode fScreenMode = asmMixer;
+  TKorvaSoftedgeType fSoftedgeType = astHorizontal;
+  qint32 fSoftedgeCovering = 0;
+  TLogCommander* fLogCommander = nullptr;
+  TStatusMessage fOnStatusMessage;
+  TkvWaitFunction fWait = KvProcessingWait();
+  int* fDisableProcessingTimer = nullptr;
+  std::function<bool(int matrixId)> fOnMatrixReady;
+  std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
+  std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
+  std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;
+  TkvPresetList fPresets;
+  TkvElementList fElements;
+  TkvInputList fInputs;
+  TkvOutputList fOutputs;
+  TkvTallyList fTallys;
+};
+
+class TkvScreenList : public TkvListOf<TkvScreen> {
+ public:
+  static constexpr int kScreenCount = 6;
+
+  explicit TkvScreenList(TLogCommander* logCommander = nullptr);
+
+  // The first selected screen, or none.
+  TkvScreen* GetFirstItemSelected() const { return GetItem(GetFirstItemIndexSelected()); }
+  // Reads "Screens.xml" of the show folder, then each screen's folder (made current
+  // while it loads); no screen is current afterwards. The list always holds six screens.
+  // True only when every file loaded.
+  bool LoadScreens(const QString& showFolder);
+  // Every screen that has a device is initialised.
+  bool CheckAllInitialized() const;
+  // An input of any screen is fed by that output of that matrix router.
+  bool CheckMatrixOutputUsed(int matrixId, int output) const;
+  // True when no screen is selected or the selected screens agree with the first one on
+  // the preset before the last take, the preset on program, or the current preset.
+  bool CheckSamePreviousPresetIndexOnSelected() const;
+  bool CheckSameActualPresetIndexOnSelected() const;
+  bool CheckSamePresetIndexOnSelected() const;
+  // Some selected screen can show preset 0..89; false when none is selected.
+  bool CheckPresetValidOnSelected(int preset) const;
+  // The current screen's preset scroll offset and current preset, to every selected screen.
+  void SetSamePresetOffsetAndIndexOnSelected();
+  // Writes "Screens.xml", then each screen's folder. True when everything was written.
+  bool SaveScreens(const QString& showFolder);
+
+ protected:
+  std::unique_ptr<TkvListItem> CreateItem() const override;
+  int GetFixedCount() const override { return kScreenCount; }
+  std::unique_ptr<TkvListItem> CreateDefaultItem(int index) const override;
+
+ private:
+  bool SameOnSelected(const std::function<int(TkvScreen&)>& value) const;
+
+  TLogCommander* fLogCommander = nullptr;
+};
