@@ -1,5 +1,6 @@
 #include "FormCreation.h"
 
+#include "EditLAN.h"
 #include "EditName.h"
 #include "EditUser.h"
 #include "Help.h"

@@ -5,7 +5,6 @@
 
 #include "kvPendingForm.h"
 
-KV_PENDING_FORM(TEditLAN, QStringLiteral("Network address"))
 KV_PENDING_FORM(TTernAudioSettings, QStringLiteral("Audio settings"))
 KV_PENDING_FORM(TTernImageSettings, QStringLiteral("Image settings"))
 KV_PENDING_FORM(TTernLiveImageSettings, QStringLiteral("Live image settings"))

@@ -21,6 +21,7 @@
 #include "KeyboardDriverHard.h"
 #include "KeyboardEvents.h"
 #include "KeyboardSettings.h"
+#include "EditLAN.h"
 #include "EditLANIP.h"
 #include "DisplaySettings.h"
 #include "kvComboBox.h"
@@ -489,6 +490,38 @@ TEST_F(SystemConfigTest, LogPageShowsTheFreeSpaceOfBothDrives) {
   EXPECT_TRUE(data.endsWith('%') && data != "?%") << data.toStdString();
   EXPECT_TRUE(fPage->LogSettings->EdFreeSpaceSystemDisk->text().endsWith('%'));
   EXPECT_TRUE(fPage->LogSettings->EdFreeSpaceDataDisk->isReadOnly());
+}
+
+}  // namespace
+
+namespace {
+
+// ---- Address editor --------------------------------------------------------------------
+
+TEST_F(SystemConfigTest, AddressEditorLightsTheCodersOfTheShownTunersAndRestoresItsDefaults) {
+  TEditLAN editor;
+  editor.SetCoreVars(fCoreVars.get());
+  editor.SetIPAddress(QStringLiteral("10.0.0.5"));
+  editor.SetRemotePort(70000);  // clamped
+  editor.SetLocalPort(2000);
+  editor.SetShowLocalPort(false);  // a TCP device
+  editor.show();
+  editor.OnInternalTimerUpdate(nullptr, 25);  // takes touches from its first tick
+  for (int key = kkSettingsSet1; key <= kkSettingsSet4; ++key) EXPECT_TRUE(fOutput.CheckKeyLightOn(key)) << key;
+  editor.PageControl->setCurrentIndex(1);
+  EXPECT_TRUE(fOutput.CheckKeyLightOn(kkSettingsSet1));
+  EXPECT_FALSE(fOutput.CheckKeyLightOn(kkSettingsSet2));
+  EXPECT_FALSE(fOutput.CheckKeyLightOn(kkSettingsSet4));
+  EXPECT_EQ(editor.GetRemotePort(), 65535);
+  fDialogs.AnswerMessages({mrYes});
+  editor.EditLANPort->BtnDefaultValues->Click();
+  EXPECT_EQ(editor.GetRemotePort(), 10500);
+  EXPECT_EQ(editor.GetLocalPort(), 10500);
+  editor.EditLANPort->SetDefaultRemotePort(70000);  // refused
+  EXPECT_EQ(editor.EditLANPort->GetDefaultRemotePort(), 10500);
+  editor.CloseModal(mrOk);
+  EXPECT_EQ(editor.GetIPAddress(), "10.0.0.5");
+  for (int key = kkSettingsSet1; key <= kkSettingsSet4; ++key) EXPECT_FALSE(fOutput.CheckKeyLightOn(key)) << key;
 }
 
 }  // namespace
