@@ -47,8 +47,11 @@ class TkvScreen : public TkvListItem {
   TTernMultiDriver* GetTernMultiDriver();
   TPavoMultiDriver* GetPavoMultiDriver();
   TTern2MultiDriver* GetTern2MultiDriver();
-  // The multi-driver of the screen's family.
+  // The multi-driver of the screen's family, or the group set in its place.
   TkvMultiDriver* GetIMultiDriver();
+  // A device group used in place of the family's (not owned; none: the family's), so
+  // that the engines run a real screen against a recording group.
+  void SetIMultiDriverOverride(TkvMultiDriver* devices) { fIMultiDriverOverride = devices; }
 
   TKorvaScreenType GetScreenType() const { return fScreenType; }
   // A new family: the screen is no longer initialised, outputs, inputs and tallies go
@@ -167,6 +170,7 @@ class TkvScreen : public TkvListItem {
   int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;
   TkvMatrixSwitch fOnSwitchMatrix;
+  TkvMultiDriver* fIMultiDriverOverride = nullptr;
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
   std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;
