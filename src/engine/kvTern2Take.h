@@ -41,6 +41,11 @@ class TkvTern2Take {
   bool CheckSimpleTakeSequenced();
   bool CheckMultiTakeSequenced();
 
+  // Multi take: why the program element must leave before the take (the log line),
+  // or empty; the first reason wins. With forCheck, an
+  // element without a preview counterpart is no reason by itself (the sequencing check).
+  QString RemovalReason(int element, bool forCheck);
+
   TkvPreset* ProgramPreset() const { return fProgram; }
   TkvPreset* NextPreset() const { return fNext; }
 
@@ -60,9 +65,6 @@ class TkvTern2Take {
   bool SwitchMatrix();
   bool CheckLayerTransitionOutSimple();
   void CheckLayerTransitionOutMulti();
-  // Why the program element must leave before the take, or empty. With forCheck, an
-  // element without a preview counterpart is no reason by itself (the sequencing check).
-  QString RemovalReason(int element, bool forCheck);
   QString LiveRemovalOnDevice(int element, int source, int deviceIndex, bool forCheck);
   QString LogoRemovalOnDevice(int element, int source, int deviceIndex, bool forCheck);
   // Program elements to take out because a device would need more scalers than it has;

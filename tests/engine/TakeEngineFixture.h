@@ -39,6 +39,14 @@ class TLayeredFakeMultiDriver : public TFakeMultiDriver {
     const auto found = fLayerElement.find({device, memory, layer});
     return found == fLayerElement.end() ? -1 : found->second;
   }
+  // As the devices' assignment does, the element leaves that memory.
+  void SetDeviceResetPresetElementAssignment(int device, int memory, int kind, int element) override {
+    TFakeMultiDriver::SetDeviceResetPresetElementAssignment(device, memory, kind, element);
+    const auto found = fElementLayer.find({device, memory, element});
+    if (found == fElementLayer.end()) return;
+    fLayerElement.erase({device, memory, found->second});
+    fElementLayer.erase(found);
+  }
   int GetDevicePlacement(int device) override {
     TFakeMultiDriver::GetDevicePlacement(device);
     return device;
@@ -96,7 +104,7 @@ class TTestSourceContext : public IkvSourceContext {
 };
 
 class TakeEngineFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr int kProgram = 0;
   static constexpr int kNext = 1;
 
