@@ -138,3 +138,64 @@ TEST_F(Tern2Take, MatrixMoveTakesTheLayerOutThenSwitchesAndLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+struct KeyingCase {
+  const char* name;
+  TkvSourceKeyingType keying;
+  std::vector<const char*> sent;
+};
+void PrintTo(const KeyingCase& c, std::ostream* os) { *os << c.name; }
+
+class Tern2Keying : public TakeEngineFixture, public ::testing::WithParamInterface<KeyingCase> {};
+
+// The preview memory keys the keyed source the next preset uses on each device.
+TEST_P(Tern2Keying, KeyingSequenceOfTheKeyedSource) {
+  const KeyingCase& c = GetParam();
+  TkvSource& keyed = *fSources.GetItem(1);
+  keyed.SetKeyingType(c.keying);
+  keyed.SetKeyingLumaLevel(40);
+  keyed.SetKeyingTolerance(9);
+  keyed.SetKeyingChromaRedLevel(1);
+  keyed.SetKeyingChromaGreenLevel(2);
+  keyed.SetKeyingChromaBluelevel(3);
+  keyed.SetKeyingShadow(70);
+  // Source 0 moves off input 1 for source 1: a sequenced simple take loads the preview.
+  Use(0, kProgram, 0, 0);
+  Use(0, kNext, 1, 1);
+  Input(0, 0, 0, 1);
+  fFakes[0].SetAnswer("CheckDevicesTakeAvailable", true);
+  fFakes[0].SetAnswerSequence("CheckDevicesPresetCopy", {true, false});
+  fEngine.Take(0);
+  Run(300);
+  QStringList keying;
+  for (const QString& call : fFakes[0].Sent())
+    if (call.contains(QLatin1String("Keying"))) keying << call;
+  QStringList expected;
+  for (const char* call : c.sent) expected << QString::fromLatin1(call);
+  EXPECT_EQ(keying.join('\n'), expected.join('\n'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, Tern2Keying,
+    ::testing::Values(
+        KeyingCase{"None", sktNone, {"SetDevicesPresetKeyingEnable(True, 2, False)"}},
+        KeyingCase{"Luma",
+                   sktLuma,
+                   {"SetDevicesPresetKeyingEnable(True, 2, True)", "SetDevicesPresetKeyingSource(True, 2, 1)",
+                    "SetDevicesSourceSettingsKeyingType(True, 1, 1)", "SetDevicesSourceSettingsKeyingInvert(True, 1, False)",
+                    "SetDevicesSourceSettingsKeyingLumaLevel(True, 1, 0, 40)",
+                    "SetDevicesSourceSettingsKeyingTolerance(True, 1, 9)"}},
+        KeyingCase{"DSKChroma",
+                   sktDSKChroma,
+                   {"SetDevicesPresetKeyingEnable(True, 2, True)", "SetDevicesPresetKeyingSource(True, 2, 1)",
+                    "SetDevicesSourceSettingsKeyingType(True, 1, 4)", "SetDevicesSourceSettingsKeyingInvert(True, 1, False)",
+                    "SetDevicesSourceSettingsKeyingChromaRedLevel(True, 1, 1)",
+                    "SetDevicesSourceSettingsKeyingChromaGreenLevel(True, 1, 2)",
+                    "SetDevicesSourceSettingsKeyingChromaBlueLevel(True, 1, 3)",
+                    "SetDevicesSourceSettingsKeyingTolerance(True, 1, 9)",
+                    "SetDevicesSourceSettingsKeyingDSKAlpha(True, 1, 70)"}}),
+    [](const ::testing::TestParamInfo<KeyingCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
