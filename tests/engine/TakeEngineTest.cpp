@@ -127,6 +127,46 @@ TEST_F(TakeEngine, TakeWhenReadyWaitsForTheDevices) {
   EXPECT_FALSE(Record(0).fWaitingTakeReady);
 }
 
+TEST_F(TakeEngine, MultiScreenEditTakesTheSelectedScreensWhenTheyAgree) {
+  fPage.fMultiScreenEdit = true;
+  for (int s : {0, 2, 4}) {
+    SimpleChange(s);
+    Ready(s);
+  }
+  Screen(0).SetSelected(true);
+  Screen(2).SetSelected(true);
+  Screen(2).fStageSelected = false;  // selected but not on stage: not taken
+  Screen(2).GetPresets().SetItemIndex(3);
+  fEngine.TakeKey();
+  EXPECT_FALSE(fEngine.CheckTakeRunning());  // the selected screens disagree on the preset
+
+  Screen(2).GetPresets().SetItemIndex(kNext);
+  fEngine.TakeKey();
+  EXPECT_THAT(fTakeScreens, ElementsAre(true, false, false, false, false, false));
+  EXPECT_EQ(fPage.fSelectionChanges, 2);
+}
+
+TEST_F(TakeEngine, StepBackPutsThePreviousPresetOnPreviewWithoutTaking) {
+  Screen(0).fPreviousPresetIndex = 4;
+  Screen(2).fPreviousPresetIndex = 4;
+  Screen(2).fStageSelected = false;
+  Screen(3).fPreviousPresetIndex = kNext;  // already on preview
+  Screen(5).fPreviousPresetIndex = -1;
+  fEngine.StepBackKey();
+  EXPECT_THAT(fPage.fPreviews, ElementsAre("0:4", "1:0", "4:0"));
+  EXPECT_FALSE(fEngine.CheckTakeRunning());
+}
+
+TEST_F(TakeEngine, SleepAndProcessPausesTwiceThenWaitsForTheRunningTake) {
+  fFakes[0].SetAnswer("CheckDevicesTakeRunning", true);
+  fEngine.SleepAndProcess(100, false, 0);
+  EXPECT_EQ(fWaitedMs, 200);
+  fEngine.SleepAndProcess(100, true, 0);
+  EXPECT_EQ(fWaitedMs, 200 + 200 + 3000);
+  fEngine.SleepAndProcess(100, true, 6);  // no such screen
+  EXPECT_EQ(fWaitedMs, 3400);
+}
+
 // --- T-bar --------------------------------------------------------------------------------
 
 struct TBarCase {
