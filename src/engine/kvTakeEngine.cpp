@@ -258,6 +258,19 @@ bool TkvTakeEngine::SameOnSelected(int (*value)(TkvScreen&), int& shared) const 
   return any;
 }
 
+bool TkvTakeEngine::PreviousPresetOnSelected() {
+  int previous = -1;
+  if (!SameOnSelected([](TkvScreen& s) { return int(s.fPreviousPresetIndex); }, previous) || previous < 0 ||
+      previous >= TkvPresetList::kPresetCount)
+    return false;
+  for (int screen = 0; screen < kScreenCount; ++screen) {
+    TkvScreen* item = Screen(screen);
+    if (item && item->GetSelected() && item->GetPresets().GetItemIndex() != previous)
+      fPage.SelectPresetOnPreview(screen, previous);
+  }
+  return true;
+}
+
 void TkvTakeEngine::TakeKey() {
   if (!HasShow()) return;
   fPage.OnBeforeSelectionChange();
@@ -277,15 +290,7 @@ void TkvTakeEngine::TakeBackKey() {
   fPage.OnBeforeSelectionChange();
   TakeScreens().fill(false);
   if (fPage.GetMultiScreenEdit()) {
-    int previous = -1;
-    if (!SameOnSelected([](TkvScreen& s) { return int(s.fPreviousPresetIndex); }, previous) || previous < 0 ||
-        previous >= TkvPresetList::kPresetCount)
-      return;
-    for (int screen = 0; screen < kScreenCount; ++screen) {
-      TkvScreen* item = Screen(screen);
-      if (item && item->GetSelected() && item->GetPresets().GetItemIndex() != previous)
-        fPage.SelectPresetOnPreview(screen, previous);
-    }
+    if (!PreviousPresetOnSelected()) return;
     for (int screen = 0; screen < kScreenCount; ++screen)
       if (IsTakeCandidate(screen) && Screen(screen)->GetSelected()) TakeScreens()[screen] = true;
     TakeMarkedScreens();
@@ -305,15 +310,7 @@ void TkvTakeEngine::StepBackKey() {
   if (!HasShow()) return;
   fPage.OnBeforeSelectionChange();
   if (fPage.GetMultiScreenEdit()) {
-    int previous = -1;
-    if (!SameOnSelected([](TkvScreen& s) { return int(s.fPreviousPresetIndex); }, previous) || previous < 0 ||
-        previous >= TkvPresetList::kPresetCount)
-      return;
-    for (int screen = 0; screen < kScreenCount; ++screen) {
-      TkvScreen* item = Screen(screen);
-      if (item && item->GetSelected() && item->GetPresets().GetItemIndex() != previous)
-        fPage.SelectPresetOnPreview(screen, previous);
-    }
+    PreviousPresetOnSelected();
     return;
   }
   for (int screen = 0; screen < kScreenCount; ++screen) {

@@ -113,6 +113,9 @@ class TkvTakeEngine {
   void SetBargraphActive(bool active);
   // All selected screens agree on that value; false when none is selected.
   bool SameOnSelected(int (*value)(TkvScreen&), int& shared) const;
+  // Multi-screen edit: when the selected screens share one preset before their last
+  // take, it goes on their preview; false when they do not.
+  bool PreviousPresetOnSelected();
   std::array<bool, kScreenCount>& TakeScreens() { return fShow.TakeScreens ? *fShow.TakeScreens : fOwnTakeScreens; }
 
   IkvTakePage& fPage;

@@ -163,6 +163,13 @@ class TakeEngineFixture : public ::testing::Test {
     item.actualSourceIndex = actualSource;
     item.nextSourceIndex = nextSource;
   }
+  // One live element changing its source from 0 (input 1 on air) to 1 (input 2 next).
+  void SimpleChange(int s) {
+    Use(s, kProgram, 0, 0);
+    Use(s, kNext, 0, 1);
+    Input(s, 0, 0, -1);
+    Input(s, 1, -1, 1);
+  }
   // The 25 ms tick, for that long.
   void Run(int ms) {
     for (int t = 0; t < ms; t += 25) {

@@ -12,13 +12,6 @@ namespace {
 
 class TakeEngine : public TakeEngineFixture {
  public:
-  // One live element changing its source from 0 (input 1 on air) to 1 (input 2 next).
-  void SimpleChange(int s) {
-    Use(s, kProgram, 0, 0);
-    Use(s, kNext, 0, 1);
-    Input(s, 0, 0, -1);
-    Input(s, 1, -1, 1);
-  }
   void Ready(int s) {
     fFakes[s].SetAnswer("CheckDevicesTakeAvailable", true);
     fFakes[s].SetAnswer("CheckDevicesTBarAvailable", true);
