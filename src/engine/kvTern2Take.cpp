@@ -28,8 +28,7 @@ QString Removing(const char* what, int element, const char* reason) {
 
 }  // namespace
 
-TkvTern2Take::TkvTern2Take(TkvScreen& screen, TkvTakeRecord& record, TkvTakeTBar& tbar, bool multi,
-                           TLogUnit* logger)
+TkvTern2Take::TkvTern2Take(TkvScreen& screen, TkvTakeRecord& record, TkvTakeTBar& tbar, bool multi, TLogUnit* logger)
     : fScreen(screen),
       fRecord(record),
       fTBar(tbar),
@@ -258,8 +257,7 @@ void TkvTern2Take::RemoveFromProgram(int element, TkvSourceType type) {
 }
 
 bool TkvTern2Take::CheckLayerTransitionOutSimple() {
-  for (int element = fProgram->GetFirstElementIndex(); element >= 0;
-       element = fProgram->GetNextElementIndex(element)) {
+  for (int element = fProgram->GetFirstElementIndex(); element >= 0; element = fProgram->GetNextElementIndex(element)) {
     const TkvSource* source = SourceOf(fProgram, element);
     if (!source || source->GetSType() != stLive || !SourceMoves(fProgram->GetSourceNumber(element))) continue;
     Log(QLatin1String(Name()),
@@ -274,8 +272,7 @@ bool TkvTern2Take::CheckLayerTransitionOutSimple() {
 
 void TkvTern2Take::CheckLayerTransitionOutMulti() {
   fRecord.fTakeState = stTake_SwitchMatrixForPreset;
-  for (int element = fProgram->GetFirstElementIndex(); element >= 0;
-       element = fProgram->GetNextElementIndex(element)) {
+  for (int element = fProgram->GetFirstElementIndex(); element >= 0; element = fProgram->GetNextElementIndex(element)) {
     const QString reason = RemovalReason(element, false);
     if (reason.isEmpty()) continue;
     Log(QLatin1String(Name()), reason);
@@ -373,7 +370,8 @@ QString TkvTern2Take::LogoRemovalOnDevice(int element, int s, int d, bool forChe
     if (!fChecks.CheckLayerOnSameDevices(element, s, s2, e2))
       return Removing("Logo", element, "different devices concerned");
     if (AssignmentMixed(element, e2, stLogo))
-      return QStringLiteral("stTake_CheckLayerTransitionOut: Removing Logo%1 - mixed layer assignment").arg(element + 1);
+      return QStringLiteral("stTake_CheckLayerTransitionOut: Removing Logo%1 - mixed layer assignment")
+          .arg(element + 1);
     return {};
   }
   if (fChecks.CheckPresetLayersDifferences(element, e2, stLogo) > 0)
@@ -438,8 +436,7 @@ void TkvTern2Take::LayerLoad(int element, int layer, int source, int inputValue,
   fDevices.SetDevicesPresetLayerSize(true, kPreviewMemory, layer, QPoint(elt->GetHSize(), elt->GetVSize()));
   fDevices.SetDevicesPresetLayerMaskPosition(true, kPreviewMemory, layer,
                                              QPoint(elt->GetMaskHPos(), elt->GetMaskVPos()));
-  fDevices.SetDevicesPresetLayerMaskSize(true, kPreviewMemory, layer,
-                                         QPoint(elt->GetMaskHSize(), elt->GetMaskVSize()));
+  fDevices.SetDevicesPresetLayerMaskSize(true, kPreviewMemory, layer, QPoint(elt->GetMaskHSize(), elt->GetMaskVSize()));
   fDevices.SetDevicesPresetLayerBorder(true, kPreviewMemory, layer, elt->GetBorderType(),
                                        QPoint(elt->GetBorderSizeH(), elt->GetBorderSizeV()), elt->GetBorderAlpha(),
                                        elt->GetBorderColor(), elt->GetBorderPosition());

@@ -66,7 +66,9 @@ class TLayeredFakeMultiDriver : public TFakeMultiDriver {
 
 class TRecordingTakePage : public IkvTakePage {
  public:
-  void SetStatusText(const QString& text, int level) override { fStatus << QStringLiteral("%1:%2").arg(level).arg(text); }
+  void SetStatusText(const QString& text, int level) override {
+    fStatus << QStringLiteral("%1:%2").arg(level).arg(text);
+  }
   void UpdateDisplay() override { ++fUpdates; }
   void OnBeforeSelectionChange() override { ++fSelectionChanges; }
   bool InShow() const override { return fInShow; }
@@ -191,8 +193,7 @@ class TakeEngineFixture : public ::testing::Test {
   // while the page pumps).
   std::function<void()> fOnWait;
   int fWaitedMs = 0;
-  TkvTakeEngine fEngine{fPage,
-                        [this](const std::function<bool()>& done, int timeoutMs) {
+  TkvTakeEngine fEngine{fPage, [this](const std::function<bool()>& done, int timeoutMs) {
                           if (fOnWait) fOnWait();
                           fClock.Advance(timeoutMs);
                           fWaitedMs += timeoutMs;

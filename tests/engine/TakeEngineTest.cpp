@@ -61,7 +61,8 @@ TEST_F(TakeEngine, RangeErrorCancelsTheTakeWithNothingChanged) {
   EXPECT_FALSE(fEngine.CheckTakeRunning());
   EXPECT_TRUE(Record(0).Idle());
   ASSERT_EQ(fPage.fStatus.size(), 1);
-  EXPECT_TRUE(fPage.fStatus[0].startsWith(QLatin1String("2:Take cancelled on screen 1 : "))) << fPage.fStatus[0].toStdString();
+  EXPECT_TRUE(fPage.fStatus[0].startsWith(QLatin1String("2:Take cancelled on screen 1 : ")))
+      << fPage.fStatus[0].toStdString();
   EXPECT_TRUE(OnProgram(0, kProgram));
   EXPECT_EQ(Screen(0).GetPresets().GetItem(kNext)->GetPresetStatus(), apsNext);
   EXPECT_EQ(Screen(0).GetInputs().GetItem(1)->nextSourceIndex, 1);
@@ -253,7 +254,7 @@ TEST_F(TakeEngine, InnerWaitLeavesTheOuterWaitsGuardUp) {
   SimpleChange(0);
   Ready(0);
   fEngine.DoTakeWhenReady(0);  // fired at once: the devices are ready
-  fEngine.Take(1);              // nothing to take on screen 2
+  fEngine.Take(1);             // nothing to take on screen 2
   EXPECT_TRUE(fEngine.CheckTakeRunning());
   const qint64 before = Record(0).fTakeWaitingTimeOut;
   bool guardedAfterInner = false;

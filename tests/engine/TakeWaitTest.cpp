@@ -19,10 +19,11 @@ struct WaitCase {
 };
 void PrintTo(const WaitCase& c, std::ostream* os) { *os << c.name; }
 
-const char* const kChecks[] = {"CheckDevicesWaiting",       "CheckDevicesTakeRunning",   "CheckDevicesMainChannel",
-                               "CheckDevicesPreviewChannel", "CheckDevicesAllNotTakeAvailable",
-                               "CheckDevicesTakeAvailable",  "CheckDevicesEffectOn",      "CheckDevicesAllEffectOn",
-                               "CheckDevicesTBarPosition",   "CheckDevicesPresetCopy",    "CheckDevicesPresetLayerCopy"};
+const char* const kChecks[] = {
+    "CheckDevicesWaiting",        "CheckDevicesTakeRunning",         "CheckDevicesMainChannel",
+    "CheckDevicesPreviewChannel", "CheckDevicesAllNotTakeAvailable", "CheckDevicesTakeAvailable",
+    "CheckDevicesEffectOn",       "CheckDevicesAllEffectOn",         "CheckDevicesTBarPosition",
+    "CheckDevicesPresetCopy",     "CheckDevicesPresetLayerCopy"};
 
 class TakeWaitTable : public ::testing::TestWithParam<WaitCase> {};
 
@@ -33,7 +34,8 @@ TEST_P(TakeWaitTable, IsMetOnlyByItsCondition) {
   EXPECT_EQ(KvTakeWaitMet(devices, c.wait, 3), c.met);
   // Channel waits compare with the record's channel; every check asks all devices.
   for (const QString& call : devices.Calls()) EXPECT_TRUE(call.contains(QLatin1String("(False"))) << call.toStdString();
-  if (c.wait == waitTake_Ichp) EXPECT_EQ(devices.CallsTo("CheckDevicesPreviewChannel"), QStringList{"CheckDevicesPreviewChannel(False, 3)"});
+  if (c.wait == waitTake_Ichp)
+    EXPECT_EQ(devices.CallsTo("CheckDevicesPreviewChannel"), QStringList{"CheckDevicesPreviewChannel(False, 3)"});
 }
 
 // "" as the false check: every device condition holds.
@@ -103,15 +105,13 @@ TEST_P(TBarValueTable, FromTheStartEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, TBarValueTable,
-    ::testing::Values(TBarValueCase{"StartDeadZoneFromZero", 60, 0, 0}, TBarValueCase{"JustOutOfDeadZone", 61, 0, 1},
-                      TBarValueCase{"Middle", 512, 0, 512}, TBarValueCase{"Quarter", 286, 0, 256},
-                      TBarValueCase{"EndDeadZone", 964, 0, 1024}, TBarValueCase{"InEndDeadZone", 1000, 0, 1024},
-                      TBarValueCase{"StartDeadZoneFrom1024", 970, 1024, 0},
-                      TBarValueCase{"MirroredFrom1024", 512, 1024, 512},
-                      TBarValueCase{"FullTravelFrom1024", 0, 1024, 1024},
-                      TBarValueCase{"AboveRangeCountsAsEnd", 5000, 0, 1024},
-                      TBarValueCase{"AboveRangeFrom1024IsStart", 5000, 1024, 0},
-                      TBarValueCase{"BelowRange", -20, 0, 0}),
+    ::testing::Values(
+        TBarValueCase{"StartDeadZoneFromZero", 60, 0, 0}, TBarValueCase{"JustOutOfDeadZone", 61, 0, 1},
+        TBarValueCase{"Middle", 512, 0, 512}, TBarValueCase{"Quarter", 286, 0, 256},
+        TBarValueCase{"EndDeadZone", 964, 0, 1024}, TBarValueCase{"InEndDeadZone", 1000, 0, 1024},
+        TBarValueCase{"StartDeadZoneFrom1024", 970, 1024, 0}, TBarValueCase{"MirroredFrom1024", 512, 1024, 512},
+        TBarValueCase{"FullTravelFrom1024", 0, 1024, 1024}, TBarValueCase{"AboveRangeCountsAsEnd", 5000, 0, 1024},
+        TBarValueCase{"AboveRangeFrom1024IsStart", 5000, 1024, 0}, TBarValueCase{"BelowRange", -20, 0, 0}),
     [](const ::testing::TestParamInfo<TBarValueCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

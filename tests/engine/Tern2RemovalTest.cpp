@@ -58,74 +58,77 @@ constexpr int N = 1;  // next preset
 
 INSTANTIATE_TEST_SUITE_P(
     Reasons, Tern2RemovalTable,
-    ::testing::Values(
-        RemovalCase{"Stays", [](Tern2Removal& t) { t.Use(0, N, 0, 0);
-                                 t.PreviewOnLayer(0); }, ""},
-        RemovalCase{"MatrixSwitchBeforeEmptyPreview", [](Tern2Removal& t) { t.Input(0, 0, 0, 3); },
-                    "Live 1 - Matrix Switch"},
-        RemovalCase{"BackgroundSourceUsedElsewhere",
-                    [](Tern2Removal& t) {
-                      t.Background(P, 0);
-                      t.Use(0, N, 4, 0);
-                    },
-                    "BGLive 1 - Source used in another Elt on same device"},
-        RemovalCase{"NotBackgroundAnymore",
-                    [](Tern2Removal& t) {
-                      t.Background(P, 0);
-                      t.Use(0, N, 0, 1);
-                    },
-                    "BGLive 1 - not a Background anymore"},
-        RemovalCase{"BackgroundKeyerTaken",
-                    [](Tern2Removal& t) {
-                      t.Background(P, 0);
-                      t.Keyed(0);
-                      t.Keyed(2);
-                      t.Use(0, N, 3, 2);
-                    },
-                    "BGLive 1 - Keyer used for different source on same device"},
-        RemovalCase{"BackgroundStaying",
-                    [](Tern2Removal& t) {
-                      t.Background(P, 0);
-                      t.Background(N, 0);
-                      t.Use(0, N, 0, 0);
-                    },
-                    ""},
-        RemovalCase{"EmptyPreviewLayer", [](Tern2Removal& t) { t.Use(0, N, 1, 1); },
-                    "Live 1 - Empty or Depth Change"},
-        RemovalCase{"SameSourceTwoPropertiesChange",
-                    [](Tern2Removal& t) {
-                      t.Use(0, N, 1, 0).SetTransparency(50);
-                      t.Screen(0).GetElements().GetItem(1)->SetMaskHSize(10);
-                      t.PreviewOnLayer(1);
-                    },
-                    "Live 1 - I believe I can't fly"},
-        RemovalCase{"SameSourceAlsoOnAnotherElement",
-                    [](Tern2Removal& t) {
-                      t.Use(0, N, 1, 0);
-                      t.Use(0, N, 2, 0);
-                      t.PreviewOnLayer(1);
-                    },
-                    "Live 1 - Source used in another Elt on same device"},
-        RemovalCase{"OtherSourceAndPropertyChange",
-                    [](Tern2Removal& t) {
-                      t.Use(0, N, 1, 1).SetTransparency(50);
-                      t.PreviewOnLayer(1);
-                    },
-                    "Live 1 - (element + source) <>"},
-        RemovalCase{"OtherSourceKeyerTaken",
-                    [](Tern2Removal& t) {
-                      t.Keyed(0);
-                      t.Keyed(1);
-                      t.Use(0, N, 1, 1);
-                      t.PreviewOnLayer(1);
-                    },
-                    "Live 1 - Keyer used for different source on same device"},
-        RemovalCase{"OtherSourceSameLayer",
-                    [](Tern2Removal& t) {
-                      t.Use(0, N, 1, 1);
-                      t.PreviewOnLayer(1);
-                    },
-                    ""}),
+    ::testing::Values(RemovalCase{"Stays",
+                                  [](Tern2Removal& t) {
+                                    t.Use(0, N, 0, 0);
+                                    t.PreviewOnLayer(0);
+                                  },
+                                  ""},
+                      RemovalCase{"MatrixSwitchBeforeEmptyPreview", [](Tern2Removal& t) { t.Input(0, 0, 0, 3); },
+                                  "Live 1 - Matrix Switch"},
+                      RemovalCase{"BackgroundSourceUsedElsewhere",
+                                  [](Tern2Removal& t) {
+                                    t.Background(P, 0);
+                                    t.Use(0, N, 4, 0);
+                                  },
+                                  "BGLive 1 - Source used in another Elt on same device"},
+                      RemovalCase{"NotBackgroundAnymore",
+                                  [](Tern2Removal& t) {
+                                    t.Background(P, 0);
+                                    t.Use(0, N, 0, 1);
+                                  },
+                                  "BGLive 1 - not a Background anymore"},
+                      RemovalCase{"BackgroundKeyerTaken",
+                                  [](Tern2Removal& t) {
+                                    t.Background(P, 0);
+                                    t.Keyed(0);
+                                    t.Keyed(2);
+                                    t.Use(0, N, 3, 2);
+                                  },
+                                  "BGLive 1 - Keyer used for different source on same device"},
+                      RemovalCase{"BackgroundStaying",
+                                  [](Tern2Removal& t) {
+                                    t.Background(P, 0);
+                                    t.Background(N, 0);
+                                    t.Use(0, N, 0, 0);
+                                  },
+                                  ""},
+                      RemovalCase{"EmptyPreviewLayer", [](Tern2Removal& t) { t.Use(0, N, 1, 1); },
+                                  "Live 1 - Empty or Depth Change"},
+                      RemovalCase{"SameSourceTwoPropertiesChange",
+                                  [](Tern2Removal& t) {
+                                    t.Use(0, N, 1, 0).SetTransparency(50);
+                                    t.Screen(0).GetElements().GetItem(1)->SetMaskHSize(10);
+                                    t.PreviewOnLayer(1);
+                                  },
+                                  "Live 1 - I believe I can't fly"},
+                      RemovalCase{"SameSourceAlsoOnAnotherElement",
+                                  [](Tern2Removal& t) {
+                                    t.Use(0, N, 1, 0);
+                                    t.Use(0, N, 2, 0);
+                                    t.PreviewOnLayer(1);
+                                  },
+                                  "Live 1 - Source used in another Elt on same device"},
+                      RemovalCase{"OtherSourceAndPropertyChange",
+                                  [](Tern2Removal& t) {
+                                    t.Use(0, N, 1, 1).SetTransparency(50);
+                                    t.PreviewOnLayer(1);
+                                  },
+                                  "Live 1 - (element + source) <>"},
+                      RemovalCase{"OtherSourceKeyerTaken",
+                                  [](Tern2Removal& t) {
+                                    t.Keyed(0);
+                                    t.Keyed(1);
+                                    t.Use(0, N, 1, 1);
+                                    t.PreviewOnLayer(1);
+                                  },
+                                  "Live 1 - Keyer used for different source on same device"},
+                      RemovalCase{"OtherSourceSameLayer",
+                                  [](Tern2Removal& t) {
+                                    t.Use(0, N, 1, 1);
+                                    t.PreviewOnLayer(1);
+                                  },
+                                  ""}),
     [](const ::testing::TestParamInfo<RemovalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tern2Removal, EmptyPreviewLayerIsNoSequencingReasonByItself) {
@@ -133,7 +136,8 @@ TEST_F(Tern2Removal, EmptyPreviewLayerIsNoSequencingReasonByItself) {
   EXPECT_FALSE(Reason().isEmpty());
   EXPECT_TRUE(Reason(/*forCheck=*/true).isEmpty());
   Use(0, kNext, 2, 0);  // but the source is wanted elsewhere on that device
-  EXPECT_EQ(Reason(true), "stTake_CheckLayerTransitionOut: Removing Live 1 - Source used in another Elt on same device");
+  EXPECT_EQ(Reason(true),
+            "stTake_CheckLayerTransitionOut: Removing Live 1 - Source used in another Elt on same device");
 }
 
 TEST_F(Tern2Removal, LogoOnMixedLayersLeaves) {

@@ -96,7 +96,8 @@ TEST_F(Tern2Take, MatrixMoveTakesTheLayerOutThenSwitchesAndLoads) {
   DevicesAnswer(0);
 
   fEngine.Take(0);
-  EXPECT_THAT(fFakes[0].Sent(), ElementsAre("FilterDeviceByIndex(0)", "SetDeviceResetPresetElementAssignment(0, 1, 1, 0)"));
+  EXPECT_THAT(fFakes[0].Sent(),
+              ElementsAre("FilterDeviceByIndex(0)", "SetDeviceResetPresetElementAssignment(0, 1, 1, 0)"));
   EXPECT_EQ(Record(0).fTakeState, stTake_ReloadMain);
   fFakes[0].ClearCalls();
   fFakes[0].SetAnswerSequence("CheckDevicesPresetCopy", {true, false});
@@ -174,21 +175,23 @@ INSTANTIATE_TEST_SUITE_P(
     Types, Tern2Keying,
     ::testing::Values(
         KeyingCase{"None", sktNone, {"SetDevicesPresetKeyingEnable(True, 2, False)"}},
-        KeyingCase{"Luma",
-                   sktLuma,
-                   {"SetDevicesPresetKeyingEnable(True, 2, True)", "SetDevicesPresetKeyingSource(True, 2, 1)",
-                    "SetDevicesSourceSettingsKeyingType(True, 1, 1)", "SetDevicesSourceSettingsKeyingInvert(True, 1, False)",
-                    "SetDevicesSourceSettingsKeyingLumaLevel(True, 1, 0, 40)",
-                    "SetDevicesSourceSettingsKeyingTolerance(True, 1, 9)"}},
-        KeyingCase{"DSKChroma",
-                   sktDSKChroma,
-                   {"SetDevicesPresetKeyingEnable(True, 2, True)", "SetDevicesPresetKeyingSource(True, 2, 1)",
-                    "SetDevicesSourceSettingsKeyingType(True, 1, 4)", "SetDevicesSourceSettingsKeyingInvert(True, 1, False)",
-                    "SetDevicesSourceSettingsKeyingChromaRedLevel(True, 1, 1)",
-                    "SetDevicesSourceSettingsKeyingChromaGreenLevel(True, 1, 2)",
-                    "SetDevicesSourceSettingsKeyingChromaBlueLevel(True, 1, 3)",
-                    "SetDevicesSourceSettingsKeyingTolerance(True, 1, 9)",
-                    "SetDevicesSourceSettingsKeyingDSKAlpha(True, 1, 70)"}}),
+        KeyingCase{
+            "Luma",
+            sktLuma,
+            {"SetDevicesPresetKeyingEnable(True, 2, True)", "SetDevicesPresetKeyingSource(True, 2, 1)",
+             "SetDevicesSourceSettingsKeyingType(True, 1, 1)", "SetDevicesSourceSettingsKeyingInvert(True, 1, False)",
+             "SetDevicesSourceSettingsKeyingLumaLevel(True, 1, 0, 40)",
+             "SetDevicesSourceSettingsKeyingTolerance(True, 1, 9)"}},
+        KeyingCase{
+            "DSKChroma",
+            sktDSKChroma,
+            {"SetDevicesPresetKeyingEnable(True, 2, True)", "SetDevicesPresetKeyingSource(True, 2, 1)",
+             "SetDevicesSourceSettingsKeyingType(True, 1, 4)", "SetDevicesSourceSettingsKeyingInvert(True, 1, False)",
+             "SetDevicesSourceSettingsKeyingChromaRedLevel(True, 1, 1)",
+             "SetDevicesSourceSettingsKeyingChromaGreenLevel(True, 1, 2)",
+             "SetDevicesSourceSettingsKeyingChromaBlueLevel(True, 1, 3)",
+             "SetDevicesSourceSettingsKeyingTolerance(True, 1, 9)",
+             "SetDevicesSourceSettingsKeyingDSKAlpha(True, 1, 70)"}}),
     [](const ::testing::TestParamInfo<KeyingCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
