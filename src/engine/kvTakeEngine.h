@@ -19,6 +19,9 @@
 
 class TLogUnit;
 
+// The live page's log unit, which the engine writes to.
+inline const QString kShowRootLogName = QStringLiteral("ShowRoot");
+
 // Raises a nesting count for its lifetime: an inner wait never clears what an outer
 // one still needs.
 class TkvNestingGuard {

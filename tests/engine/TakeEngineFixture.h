@@ -113,14 +113,15 @@ class TakeEngineFixture : public ::testing::Test {
   void SetUp() override {
     KvInstallSourceContext(&fContext);
     for (int i = 0; i < 4; ++i) Live(i, i + 1);
-    TkvTakeEngine::TkvTakeShow show;
-    for (int s = 0; s < TkvTakeEngine::kScreenCount; ++s) {
-      fScreens[s] = std::make_unique<TkvScreen>();
-      show.Screens[s] = fScreens[s].get();
-    }
-    show.TakeScreens = &fTakeScreens;
+    for (auto& screen : fScreens) screen = std::make_unique<TkvScreen>();
     for (int s = 0; s < TkvTakeEngine::kScreenCount; ++s) Wall(s, 1, asmMixer);
-    fEngine.SetShow(show);
+    fEngine.SetShow(Show());
+  }
+  TkvTakeEngine::TkvTakeShow Show() {
+    TkvTakeEngine::TkvTakeShow show;
+    for (int s = 0; s < TkvTakeEngine::kScreenCount; ++s) show.Screens[s] = fScreens[s].get();
+    show.TakeScreens = &fTakeScreens;
+    return show;
   }
   void TearDown() override { KvInstallSourceContext(nullptr); }
 
@@ -193,10 +194,11 @@ class TakeEngineFixture : public ::testing::Test {
   // while the page pumps).
   std::function<void()> fOnWait;
   int fWaitedMs = 0;
-  TkvTakeEngine fEngine{fPage, [this](const std::function<bool()>& done, int timeoutMs) {
-                          if (fOnWait) fOnWait();
-                          fClock.Advance(timeoutMs);
-                          fWaitedMs += timeoutMs;
-                          return done();
-                        }};
+  TkvWaitFunction fWait = [this](const std::function<bool()>& done, int timeoutMs) {
+    if (fOnWait) fOnWait();
+    fClock.Advance(timeoutMs);
+    fWaitedMs += timeoutMs;
+    return done();
+  };
+  TkvTakeEngine fEngine{fPage, fWait};
 };

@@ -3,6 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include "LogCommander.h"
+#include "LogUnit.h"
 #include "TakeEngineFixture.h"
 
 using ::testing::ElementsAre;
@@ -42,6 +47,27 @@ TEST_F(TakeEngine, SilentWallEndsTheTakeByItsTimeOuts) {
   EXPECT_FALSE(fEngine.CheckTakeRunning());
   EXPECT_EQ(fFakes[0].CallsTo("SetDevicesWaiting").count("SetDevicesWaiting(False, dwNothing)"), 3);
   EXPECT_TRUE(OnProgram(0, kNext));  // a time-out goes on as if the devices had answered
+}
+
+TEST_F(TakeEngine, ShowRootLogNamesStatesAndWaits) {
+  QTemporaryDir folder;
+  TLogCommander commander(true, folder.path());
+  TLogUnit* log = commander.CreateLogUnit(kShowRootLogName, true);
+  TkvTakeEngine engine(fPage, fWait, log);
+  engine.SetShow(Show());
+  SimpleChange(0);
+  engine.Take(0);
+  fClock.Advance(10001);
+  engine.OnTakeTimer();
+  log->DumpLog(QStringLiteral("test"));
+  QByteArray written;
+  for (QDirIterator files(folder.path(), {"*.txt"}, QDir::Files, QDirIterator::Subdirectories); files.hasNext();) {
+    QFile file(files.next());
+    if (file.open(QIODevice::ReadOnly)) written += file.readAll();
+  }
+  for (const char* line : {"Screen 0 // Preset 0 -> 1", "SubState -> stSubTake_WaitTakeReady",
+                           "State -> stTake_SwitchMatrixForPreset", "TimeOut : waitTake_Takeeva1"})
+    EXPECT_TRUE(written.contains(line)) << line;
 }
 
 TEST_F(TakeEngine, TimeOutEndsTheTakeOfAScreenWhoseDevicesWereRemoved) {

@@ -63,10 +63,7 @@ TEST_F(Tern2Take, DispatchByModeAndDeviceCount) {
     // The multi take sees a removal and waits before reordering; the simple one goes
     // straight to the device take.
     EXPECT_EQ(Record(2).fTakeState, c.multi ? stTake_ReorderMain : stTake_Next);
-    fEngine.SetShow({});
-    TkvTakeEngine::TkvTakeShow show;
-    for (int s = 0; s < TkvTakeEngine::kScreenCount; ++s) show.Screens[s] = fScreens[s].get();
-    fEngine.SetShow(show);
+    fEngine.SetShow(Show());  // the next case starts idle
   }
 }
 
