@@ -77,7 +77,10 @@ void TkvTakeEngine::RunTern2(int screen, bool multi) {
         EndStep(screen, machine.ProgramPreset(), machine.NextPreset());
         return;
       }
-      if (machine.StateStep() && record.fTakeWaiting != waitTake_Nothing) {
+      const bool starting = record.fTakeState == stTake_Start;
+      const bool waits = machine.StateStep();
+      if (starting) fPage.UpdateDisplay();  // the screen shows its take running
+      if (waits && record.fTakeWaiting != waitTake_Nothing) {
         Log(name, QStringLiteral("End"));
         return;
       }

@@ -78,6 +78,17 @@ TEST_F(TakeEngine, TimeOutEndsTheTakeOfAScreenWhoseDevicesWereRemoved) {
   EXPECT_FALSE(fEngine.CheckTakeRunning());
 }
 
+TEST_F(TakeEngine, ConditionsCountOnlyOnAnInitialisedScreen) {
+  SimpleChange(0);
+  fEngine.Take(0);
+  Screen(0).fScreenInitialized = false;  // a device dropped out during the take
+  Ready(0);
+  Run(10000);
+  EXPECT_EQ(fFakes[0].CountCalls("SetDevicesTake"), 0);
+  Run(25);
+  EXPECT_EQ(fFakes[0].CountCalls("SetDevicesTake"), 1);
+}
+
 TEST_F(TakeEngine, RangeErrorCancelsTheTakeWithNothingChanged) {
   SimpleChange(0);
   Ready(0);

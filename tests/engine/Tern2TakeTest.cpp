@@ -41,7 +41,7 @@ TEST_F(Tern2Take, NotSequencedTakeFiresOneDeviceTakeAndSwapsPresets) {
   EXPECT_EQ(Screen(0).GetInputs().GetItem(1)->actualSourceIndex, 1);
   EXPECT_EQ(Screen(0).GetInputs().GetItem(1)->nextSourceIndex, -1);
   EXPECT_EQ(Screen(0).fTimeLastTakeEnded, KorvaClock::Tick32());
-  EXPECT_GE(fPage.fUpdates, 1);
+  EXPECT_EQ(fPage.fUpdates, 2);  // the take started, and ended
 }
 
 TEST_F(Tern2Take, DispatchByModeAndDeviceCount) {
