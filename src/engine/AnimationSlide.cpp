@@ -13,7 +13,8 @@ TAnimationSlide::TAnimationSlide(QPoint show, QPoint hide, quint32 durationMs)
 
 void TAnimationSlide::SetTransition(TAnimationSlideTransition t, qint64 now) {
   if (t == transition) return;
-  const bool reversal = (t == astSlideIn && transition == astSlideOut) || (t == astSlideOut && transition == astSlideIn);
+  const bool reversal =
+      (t == astSlideIn && transition == astSlideOut) || (t == astSlideOut && transition == astSlideIn);
   if (reversal) {
     // The time already run becomes the time left.
     speed = {-speed.X, -speed.Y};
@@ -59,9 +60,12 @@ void TAnimationSlide::StepAxis(float show, float hide, float intervalMs, float& 
   if (Sign(remaining) != Sign(target - origin)) remaining = 0;
 
   const float r = std::fabs(remaining);
-  if (r > 2 * brake) accel = Sign(remaining) * a;
-  else if (r >= brake) accel = 0;
-  else accel = -Sign(remaining) * a;
+  if (r > 2 * brake)
+    accel = Sign(remaining) * a;
+  else if (r >= brake)
+    accel = 0;
+  else
+    accel = -Sign(remaining) * a;
 
   if (std::fabs(spd + accel) <= vmax + a) spd += accel;
   position += spd;

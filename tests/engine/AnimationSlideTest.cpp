@@ -32,7 +32,7 @@ TEST_F(AnimationSlideTest, SlideInSpeedsUpGlidesBrakesAndRestsExactlyAtTheShownP
   const struct {
     int Tick;
     int X;
-  } expected[] = {{1, 799}, {2, 797}, {3, 794}, {10, 745}, {11, 734}, {12, 723},
+  } expected[] = {{1, 799},  {2, 797},  {3, 794},  {10, 745}, {11, 734}, {12, 723},
                   {17, 668}, {18, 657}, {19, 647}, {25, 608}, {28, 602}, {29, 602}};
   int tick = 0;
   int previousX = kHide.x();

@@ -26,20 +26,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TIncrementCase{"AtRest", 100, 0, 0, 255, 1, 100},
         TIncrementCase{"AtRestOutOfRangeStays", 300, 0, 0, 255, 1, 300},
-        TIncrementCase{"Delta1", 100, 1, 0, 255, 1, 101},
-        TIncrementCase{"Delta32", 100, 32, 0, 255, 1, 101},
-        TIncrementCase{"Delta64", 100, 64, 0, 255, 1, 103},
-        TIncrementCase{"Delta100", 100, 100, 0, 255, 1, 114},
+        TIncrementCase{"Delta1", 100, 1, 0, 255, 1, 101}, TIncrementCase{"Delta32", 100, 32, 0, 255, 1, 101},
+        TIncrementCase{"Delta64", 100, 64, 0, 255, 1, 103}, TIncrementCase{"Delta100", 100, 100, 0, 255, 1, 114},
         TIncrementCase{"Delta121", 100, 121, 0, 255, 1, 131},
         TIncrementCase{"NegativeDelta64", 100, -64, 0, 255, 1, 97},
         TIncrementCase{"StepMultiplies", 100, 64, 0, 255, 4, 112},
-        TIncrementCase{"ClampedAtMax", 250, 121, 0, 255, 1, 255},
-        TIncrementCase{"ClampedAtMin", 5, -121, 0, 255, 1, 0},
+        TIncrementCase{"ClampedAtMax", 250, 121, 0, 255, 1, 255}, TIncrementCase{"ClampedAtMin", 5, -121, 0, 255, 1, 0},
         TIncrementCase{"WideRangeGrowsWithItsRoot", 0, 64, 0, 65535, 1, 44},
         TIncrementCase{"FullDeflectionOnTheWidestRange", 0, 127, INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX},
         TIncrementCase{"HugeStepDoesNotWrap", 0, -1, -10, 10, INT32_MAX, -10},
-        TIncrementCase{"EmptyRange", 7, 5, 7, 7, 1, 7},
-        TIncrementCase{"InvertedRangeGivesMin", 7, 5, 9, 3, 1, 9}),
+        TIncrementCase{"EmptyRange", 7, 5, 7, 7, 1, 7}, TIncrementCase{"InvertedRangeGivesMin", 7, 5, 9, 3, 1, 9}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

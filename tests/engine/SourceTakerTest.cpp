@@ -131,15 +131,15 @@ TEST_F(SourceTakerTest, AKeyedLiveSourceOnTern2GetsAnInputAndItsKeyingAndKeepsIt
   EXPECT_TRUE(sent.contains("SetDeviceAssignPresetElementsToLayers(0, 0, 2, 1, /1000/, [1000], /5/, /6/)"));
   EXPECT_TRUE(sent.contains("SetDevicesPresetLayerInput(True, 2, 1, 1, 6)"));
   const QStringList keying = sent.mid(sent.indexOf("SetDevicesPresetKeyingEnable(False, 2, True)"));
-  EXPECT_EQ(keying, (QStringList{"SetDevicesPresetKeyingEnable(False, 2, True)",
-                                 "SetDevicesPresetKeyingSource(False, 2, 5)",
-                                 "SetDevicesSourceSettingsKeyingType(False, 5, 4)",
-                                 "SetDevicesSourceSettingsKeyingInvert(False, 5, True)",
-                                 "SetDevicesSourceSettingsKeyingChromaRedLevel(False, 5, 10)",
-                                 "SetDevicesSourceSettingsKeyingChromaGreenLevel(False, 5, 20)",
-                                 "SetDevicesSourceSettingsKeyingChromaBlueLevel(False, 5, 30)",
-                                 "SetDevicesSourceSettingsKeyingTolerance(False, 5, 4)",
-                                 "SetDevicesSourceSettingsKeyingDSKAlpha(False, 5, 7)"}));
+  EXPECT_EQ(keying,
+            (QStringList{"SetDevicesPresetKeyingEnable(False, 2, True)", "SetDevicesPresetKeyingSource(False, 2, 5)",
+                         "SetDevicesSourceSettingsKeyingType(False, 5, 4)",
+                         "SetDevicesSourceSettingsKeyingInvert(False, 5, True)",
+                         "SetDevicesSourceSettingsKeyingChromaRedLevel(False, 5, 10)",
+                         "SetDevicesSourceSettingsKeyingChromaGreenLevel(False, 5, 20)",
+                         "SetDevicesSourceSettingsKeyingChromaBlueLevel(False, 5, 30)",
+                         "SetDevicesSourceSettingsKeyingTolerance(False, 5, 4)",
+                         "SetDevicesSourceSettingsKeyingDSKAlpha(False, 5, 7)"}));
   fDevices.SetAnswer("CheckDevicesTakeAvailable", true);
   RunToIdle();
   EXPECT_EQ(fEnds, 1);

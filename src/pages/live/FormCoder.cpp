@@ -86,8 +86,10 @@ void TFormCoder::SetCoderValue(int index, qint32 value, bool byUser) {
   if (!ValidIndex(index)) return;
   TkvTunerCoder* tuner = coderList[index - 1];
   if (value < tuner->GetMini() || value > tuner->GetMaxi()) return;
-  if (byUser) tuner->SetUserValue(value);
-  else tuner->SetValue(value);
+  if (byUser)
+    tuner->SetUserValue(value);
+  else
+    tuner->SetValue(value);
 }
 
 void TFormCoder::SetCoderVisible(int index, bool visible) {
@@ -128,9 +130,7 @@ void TFormCoder::RepaintTuners() {
   for (TkvTunerCoder* tuner : coderList) tuner->update();
 }
 
-bool TFormCoder::LiveProcessingDisabled() const {
-  return fLiveShowPage && fLiveShowPage->GetDisableProcessingTimer();
-}
+bool TFormCoder::LiveProcessingDisabled() const { return fLiveShowPage && fLiveShowPage->GetDisableProcessingTimer(); }
 
 void TFormCoder::OnKeyboardEvent(QObject* sender, const TKeyboardEvent& event) {
   if (event.EventType == evCoder && IsActivePage() &&

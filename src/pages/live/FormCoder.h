@@ -33,8 +33,8 @@ class TFormCoder : public TkvForm {
 
   // Coder properties, for coders 1..4; other numbers: setters do nothing, getters give 0.
   // The value is set programmatically (no user-change report).
-  void SetCoderProperties(int index, const QString& caption, bool displayTime, qint32 mini, qint32 maxi,
-                          qint32 step, qint32 value);
+  void SetCoderProperties(int index, const QString& caption, bool displayTime, qint32 mini, qint32 maxi, qint32 step,
+                          qint32 value);
   void SetCoderMini(int index, qint32 value);
   void SetCoderMaxi(int index, qint32 value);
   void SetCoderStep(int index, qint32 value);

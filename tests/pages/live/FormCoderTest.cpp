@@ -129,8 +129,9 @@ TEST_F(FormCoderTest, VisibilityLightsTheCoderSelectionKeyUnforced) {
   fPanel->SetCoderVisible(2, true);
   fPanel->SetCoderVisible(2, false);
   fPanel->SetCoderVisible(4, true);
-  EXPECT_EQ(fOutput.Calls(), (QStringList{"KeyLight(kkSettingsSet2, 0x0000, 0x2AAA)", "KeyLight(kkSettingsSet2, 0x0000, 0x0000)",
-                                          "KeyLight(kkSettingsSet4, 0x0000, 0x2AAA)"}));
+  EXPECT_EQ(fOutput.Calls(),
+            (QStringList{"KeyLight(kkSettingsSet2, 0x0000, 0x2AAA)", "KeyLight(kkSettingsSet2, 0x0000, 0x0000)",
+                         "KeyLight(kkSettingsSet4, 0x0000, 0x2AAA)"}));
   EXPECT_FALSE(fPanel->GetCoderVisible(2));
   EXPECT_TRUE(fPanel->GetCoderVisible(4));
 }
