@@ -185,6 +185,16 @@ TEST_F(SourceTakerTest, AScreenNotInitialisedOrMissingReturnsToIdleSilently) {
   EXPECT_TRUE(fDevices.Calls().isEmpty());
 }
 
+TEST_F(SourceTakerTest, ADeviceValueOutOfRangeDoesNotStopTheTake) {
+  fDevices.SetRangeError("SetDevicesPresetLayerTransition");
+  fDevices.SetRangeError("SetDevicesCopyPresetElementsAssignment");
+  fDevices.SetAnswer("CheckDevicesTakeAvailable", true);
+  fTaker.TakeBlack(2);
+  RunToIdle(100);
+  EXPECT_EQ(fEnds, 1);
+  EXPECT_TRUE(Sent().contains("SetDevicesTake(False)"));
+}
+
 TEST_F(SourceTakerTest, TernFadesTheBackgroundToTheReservedInput) {
   fScreen.SetScreenType(astTern);
   fScreen.fScreenInitialized = true;
