@@ -3,6 +3,7 @@
 #include <deque>
 
 #include "LogUnit.h"
+#include "SourceKeying.h"
 #include "kvClock.h"
 #include "kvScreenGeometry.h"
 
@@ -506,23 +507,9 @@ void TkvTern2Take::KeyingOnDevice(int d) {
 void TkvTern2Take::SendKeying(int s) {
   const TkvSource* source = fContent.Sources ? fContent.Sources->GetItem(s) : nullptr;
   if (!source) return;
-  const TkvSourceKeyingType keying = source->GetKeyingType();
-  fDevices.SetDevicesPresetKeyingEnable(true, kPreviewMemory, keying != sktNone);
+  fDevices.SetDevicesPresetKeyingEnable(true, kPreviewMemory, source->GetKeyingType() != sktNone);
   fDevices.SetDevicesPresetKeyingSource(true, kPreviewMemory, s);
-  if (keying == sktNone) return;
-  fDevices.SetDevicesSourceSettingsKeyingType(true, s, keying);
-  fDevices.SetDevicesSourceSettingsKeyingInvert(true, s, source->GetKeyingInvert());
-  if (keying == sktLuma || keying == sktDSKLuma) {
-    fDevices.SetDevicesSourceSettingsKeyingLumaLevel(true, s, 0, source->GetKeyingLumaLevel());
-    fDevices.SetDevicesSourceSettingsKeyingTolerance(true, s, source->GetKeyingTolerance());
-  } else {
-    fDevices.SetDevicesSourceSettingsKeyingChromaRedLevel(true, s, source->GetKeyingChromaRedLevel());
-    fDevices.SetDevicesSourceSettingsKeyingChromaGreenLevel(true, s, source->GetKeyingChromaGreenLevel());
-    fDevices.SetDevicesSourceSettingsKeyingChromaBlueLevel(true, s, source->GetKeyingChromaBluelevel());
-    fDevices.SetDevicesSourceSettingsKeyingTolerance(true, s, source->GetKeyingTolerance());
-  }
-  if (keying == sktDSKLuma || keying == sktDSKChroma)
-    fDevices.SetDevicesSourceSettingsKeyingDSKAlpha(true, s, source->GetKeyingShadow());
+  KvSendSourceKeyingSettings(fDevices, true, s, *source);
 }
 
 // --- sequencing checks -----------------------------------------------------------------

@@ -47,11 +47,11 @@ class TkvScreen : public TkvListItem {
   TTernMultiDriver* GetTernMultiDriver();
   TPavoMultiDriver* GetPavoMultiDriver();
   TTern2MultiDriver* GetTern2MultiDriver();
-  // The multi-driver of the screen's family, or the group set in its place.
+  // The multi-driver of the screen's family.
   TkvMultiDriver* GetIMultiDriver();
-  // A device group used in place of the family's (not owned; none: the family's), so
-  // that the engines run a real screen against a recording group.
-  void SetIMultiDriverOverride(TkvMultiDriver* devices) { fIMultiDriverOverride = devices; }
+  // A device group given from outside (not owned) stands in for the family's own, so the
+  // runtime engines are driven over a recording group in tests; none: the family's own.
+  void SetSubstituteMultiDriver(TkvMultiDriver* driver) { fSubstituteMultiDriver = driver; }
 
   TKorvaScreenType GetScreenType() const { return fScreenType; }
   // A new family: the screen is no longer initialised, outputs, inputs and tallies go
@@ -170,7 +170,7 @@ class TkvScreen : public TkvListItem {
   int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;
   TkvMatrixSwitch fOnSwitchMatrix;
-  TkvMultiDriver* fIMultiDriverOverride = nullptr;
+  TkvMultiDriver* fSubstituteMultiDriver = nullptr;
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
   std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;

@@ -138,7 +138,7 @@ class TakeEngineFixture : public ::testing::Test {
   void Wall(int s, int devices, TKorvaScreenMode mode) {
     TkvScreen& screen = *fScreens[s];
     TLayeredFakeMultiDriver& fake = fFakes[s];
-    screen.SetIMultiDriverOverride(&fake);
+    screen.SetSubstituteMultiDriver(&fake);
     screen.SetScreenMode(mode);
     fake.SetAnswer("GetNbDevices", devices);
     fake.SetAnswer("GetMaxVideoInputs", 8);
