@@ -301,8 +301,8 @@ void TkvTakeEngine::TakeBackKey() {
   }
   for (int screen = 0; screen < kScreenCount; ++screen) {
     TkvScreen* item = Screen(screen);
-    if (!item || !item->fStageSelected || item->fPreviousPresetIndex < 0) continue;
-    const int previous = item->fPreviousPresetIndex;
+    const int previous = item ? item->fPreviousPresetIndex : -1;
+    if (!item || !item->fStageSelected || previous < 0 || previous >= TkvPresetList::kPresetCount) continue;
     if (previous != item->GetPresets().GetItemIndex()) fPage.SelectPresetOnPreview(screen, previous);
     if (item->GetPresets().GetItemIndex() == previous && IsTakeCandidate(screen)) TakeScreens()[screen] = true;
   }

@@ -241,6 +241,20 @@ INSTANTIATE_TEST_SUITE_P(
         TBarCase{"AboveRangeCountsAsTheEnd", {0, 500, 1500}, true, {498, 1024}, stTBar_wait_start, true}),
     [](const ::testing::TestParamInfo<TBarCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TakeEngine, SequencedScreenKeepsTheTBarFromTakingAnyScreen) {
+  for (int s : {0, 1}) {
+    SimpleChange(s);
+    Ready(s);
+  }
+  Input(1, 0, 0, 2);  // screen 2's source 1 must leave its input first: several device takes
+  fEngine.MessageTBarEvent(0);
+  fEngine.MessageTBarEvent(500);
+  EXPECT_THAT(fFakes[0].CallsTo("SetDevicesTBarPosition"), IsEmpty());
+  EXPECT_THAT(fFakes[1].CallsTo("SetDevicesTBarPosition"), IsEmpty());
+  EXPECT_EQ(fEngine.GetTBarState(), stTBar_wait_extremite);
+  EXPECT_FALSE(fEngine.CheckTakeRunning());
+}
+
 TEST_F(TakeEngine, TBarEventDuringANestedWaitIsRecordedAndReplayedOnce) {
   SimpleChange(0);
   Ready(0);
