@@ -179,6 +179,7 @@ TEST_F(Tern2Removal, SequencedMultiTakeWaitsForTheLayerCopyAndSwitchesSourcesInP
   // leaves (its preview layer is empty).
   Use(0, kProgram, 1, 1);
   Use(0, kNext, 1, 2);
+  Keyed(1);  // keyed on air, not next: the switch turns the preview's keyer off
   Input(0, 2, -1, 2);
   for (int d = 0; d < 2; ++d) {
     fFakes[0].Place(d, 1, 1, 3);
@@ -207,6 +208,8 @@ TEST_F(Tern2Removal, SequencedMultiTakeWaitsForTheLayerCopyAndSwitchesSourcesInP
   EXPECT_EQ(fFakes[0].CountCalls("SetDevicesTake"), 3);
   EXPECT_EQ(sent.count("SetDevicesPresetLayerTypeEmpty(False, 3, 2, 2)"), 1);
   EXPECT_EQ(sent.count("SetDevicesPresetLayerSource(True, 2, 3, 2)"), 4);  // switched, then loaded, per device
+  // Per device: after the switch, and again with the whole preview load.
+  EXPECT_EQ(sent.count("SetDevicesPresetKeyingEnable(True, 2, False)"), 4);
   EXPECT_EQ(Screen(0).fActualPresetIndex, kNext);
 }
 
