@@ -99,6 +99,10 @@ void TkvTakeEngine::AbortOnRangeError(int screen, const QString& machine, const 
   TkvTakeRecord& record = fRecords[screen];
   record.ClearWait();
   record.fTakeSubState = stSubTake_Nop;
+  try {
+    // A waiting mark left behind would hold the screen's next device sequence.
+    fShow.Screens[screen]->GetIMultiDriver()->SetDevicesWaiting(false, dwNothing);
+  } catch (const EMultiDriverRangeError&) {}
   fTBar.fTakeCanceled = true;
   EndStep(screen, nullptr, nullptr);
 }

@@ -104,6 +104,7 @@ TEST_F(TakeEngine, RangeErrorCancelsTheTakeWithNothingChanged) {
   EXPECT_EQ(Screen(0).GetPresets().GetItem(kNext)->GetPresetStatus(), apsNext);
   EXPECT_EQ(Screen(0).GetInputs().GetItem(1)->nextSourceIndex, 1);
   EXPECT_EQ(fFakes[0].CountCalls("SetDevicesCopyPresetElementsAssignment"), 0);
+  EXPECT_EQ(fFakes[0].CallsTo("SetDevicesWaiting").last(), "SetDevicesWaiting(False, dwNothing)");
 
   fFakes[0].SetRangeError("SetDevicesTake", false);
   fEngine.Take(0);  // the next take is not cancelled
