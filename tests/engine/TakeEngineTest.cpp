@@ -242,6 +242,17 @@ INSTANTIATE_TEST_SUITE_P(
         TBarCase{"AboveRangeCountsAsTheEnd", {0, 500, 1500}, true, {498, 1024}, stTBar_wait_start, true}),
     [](const ::testing::TestParamInfo<TBarCase>& info) { return std::string(info.param.name); });
 
+TEST_F(TakeEngine, TBarTakeKeyStartsATBarTakeFromTheRestingEnd) {
+  SimpleChange(0);
+  Ready(0);
+  fEngine.MessageTBarEvent(1024);
+  fEngine.TakeTBarKey();
+  EXPECT_EQ(TBarPositionsSent(0), QList<int>{1});
+  EXPECT_EQ(fEngine.GetTBarState(), stTBar_moving_in_start_neutral);
+  fEngine.MessageTBarEvent(0);
+  EXPECT_TRUE(OnProgram(0, kNext));
+}
+
 TEST_F(TakeEngine, SequencedScreenKeepsTheTBarFromTakingAnyScreen) {
   for (int s : {0, 1}) {
     SimpleChange(s);
