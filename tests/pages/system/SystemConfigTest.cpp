@@ -50,6 +50,7 @@ class SystemConfigTest : public ::testing::Test {
                                               FakeConsoleFactory(nullptr, false));
     fCoreVars->SetConsoleOutput(&fOutput);
     fCoreVars->SetDialogs(&fDialogs);
+    fCoreVars->SetPause([](int) {});  // the display's settling time passes at once
     ASSERT_EQ(Users()->AddUser(QStringLiteral("Bob"), QString()), TkvUserResult::Done);
     fPage = std::make_unique<TSystemConfig>(TSystemUpdateContext{});
     fPage->SetCoreVars(fCoreVars.get());
