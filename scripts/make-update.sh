@@ -45,9 +45,13 @@ version=$(sed -n 's/^KORVA_SETUP_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
 [[ -n "$version" ]] || { echo "The updater's version is unknown." >&2; exit 1; }
 mkdir -p "$outdir"
 target="$outdir/Korva-$version.exe"
+# Signed before it takes its name: a failed signing never leaves an unsigned release.
+rm -f "$target.tmp" "$target.tmp.sig"
+trap 'rm -f "$target.tmp" "$target.tmp.sig"' EXIT
 cp "$build/src/updater/setup" "$target.tmp"
 chmod 0755 "$target.tmp"
+"$build/tools/sign/korva-sign" sign "$key" "$target.tmp"
+mv -f "$target.tmp.sig" "$target.sig"
 mv -f "$target.tmp" "$target"
-rm -f "$target.sig"
-"$build/tools/sign/korva-sign" sign "$key" "$target"
+trap - EXIT
 echo "$target"

@@ -4,9 +4,10 @@
 // its second stage starts the new korva, which reads the new firmware's version. The
 // refusals leave korva running with nothing started.
 
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -73,9 +74,9 @@ class UpdateFromKorva : public ::testing::Test {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     const auto executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     for (const char* tool : {"ewfmgr", "xpepm", "dismount"})
-      ASSERT_TRUE(WriteFile(Path(QStringLiteral("tools/%1").arg(tool)),
-                            QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"%2\"\n").arg(tool, Path("tools.log")).toUtf8(),
-                            executable));
+      ASSERT_TRUE(WriteFile(
+          Path(QStringLiteral("tools/%1").arg(tool)),
+          QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> \"%2\"\n").arg(tool, Path("tools.log")).toUtf8(), executable));
     ASSERT_TRUE(WriteFile(Path("opt/korva/korva"), kEarlierProgram, executable));
     QDir().mkpath(Path("sys"));
     QDir().mkpath(Path("usb"));
@@ -89,18 +90,20 @@ class UpdateFromKorva : public ::testing::Test {
     QCoreApplication::exec();
     KorvaSetClosing(false);
     KvSetPasswordCost(TkvPasswordCost::Interactive);
-    if (fSavedRuntimeDir.isNull()) qunsetenv("XDG_RUNTIME_DIR");
-    else qputenv("XDG_RUNTIME_DIR", fSavedRuntimeDir);
+    if (fSavedRuntimeDir.isNull())
+      qunsetenv("XDG_RUNTIME_DIR");
+    else
+      qputenv("XDG_RUNTIME_DIR", fSavedRuntimeDir);
   }
 
   // The settings korva runs with, written where KORVA_INI names them for setup.
   TkvProgramSettings WriteSettings(const QString& consolePort, const QString& publicKey) {
-    const QString text =
-        QStringLiteral("[RUN]\nOn_Board=false\n[PATH]\nData=%1\nUsb_Root=%2\nUsb_Check_Mount=false\nInstall=%3\n"
-                       "System_Root=%4\n[TOOLS]\nEwfmgr=%5\nXpepm=%6\nDismount=%7\n[COM]\nPort=%8\n[UPDATE]\n"
-                       "Public_Key=%9\n")
-            .arg(Path("data"), Path("usb"), Path("opt/korva"), Path("sys"), Path("tools/ewfmgr"), Path("tools/xpepm"),
-                 Path("tools/dismount"), consolePort, publicKey);
+    const QString text = QStringLiteral(
+                             "[RUN]\nOn_Board=false\n[PATH]\nData=%1\nUsb_Root=%2\nUsb_Check_Mount=false\nInstall=%3\n"
+                             "System_Root=%4\n[TOOLS]\nEwfmgr=%5\nXpepm=%6\nDismount=%7\n[COM]\nPort=%8\n[UPDATE]\n"
+                             "Public_Key=%9\n")
+                             .arg(Path("data"), Path("usb"), Path("opt/korva"), Path("sys"), Path("tools/ewfmgr"),
+                                  Path("tools/xpepm"), Path("tools/dismount"), consolePort, publicKey);
     EXPECT_TRUE(WriteFile(Path("korva.ini"), text.toUtf8()));
     qputenv("KORVA_INI", Path("korva.ini").toUtf8());
     return TkvProgramSettings::FromFile(Path("korva.ini"));
@@ -161,13 +164,15 @@ TEST_F(UpdateFromKorva, InstallsRestartsAndTheNewKorvaReadsTheNewFirmware) {
          logOn->UserList()->ClickItem(0);
          logOn->OkButton()->Click();
        }},
-      {[&] { return !VisiblePage<TLogOn>() && coreVars->GetCurrentUser() && main->IsActivePage() && main->isEnabled(); },
+      {[&] {
+         return !VisiblePage<TLogOn>() && coreVars->GetCurrentUser() && main->IsActivePage() && main->isEnabled();
+       },
        [&] { main->Menu->Btn2->Click(); }},
       UpdateOnSystemPage(*forms, nullptr, &armed),
   });
   forms->StartUp();
-  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 30000))
-      << "steps done: " << script.StepsDone() << "\n" << fDialogs.Calls().join('\n').toStdString();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 30000)) << "steps done: " << script.StepsDone() << "\n"
+                                                               << fDialogs.Calls().join('\n').toStdString();
   EXPECT_TRUE(armed) << fDialogs.Calls().join('\n').toStdString();
   EXPECT_EQ(fDialogs.Splashes(), QStringList{"One moment please..."});
   EXPECT_TRUE(fDialogs.Messages().isEmpty()) << fDialogs.Messages().join('\n').toStdString();
@@ -196,7 +201,8 @@ TEST_F(UpdateFromKorva, InstallsRestartsAndTheNewKorvaReadsTheNewFirmware) {
   EXPECT_EQ(ReadFile(Path("opt/korva/korva.previous")), kEarlierProgram);
   // setup keeps its own copy under the name it was started with.
   EXPECT_EQ(ReadFile(Path("opt/korva/Korva-1.7.exe")), ReadFile(SetupProgram()));
-  EXPECT_EQ(QDir(Path("opt/korva/TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+  EXPECT_EQ(QDir(Path("opt/korva/TEMP")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList());
   TkvIniRegistry registry(Path("data/registry"));
   EXPECT_TRUE(registry.ReadBool("Software\\BRELLIN\\KORVA\\ApplyedUpdates", "UPD1.7", false));
   EXPECT_EQ(registry.ReadString("Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Korva", {}),
@@ -214,12 +220,14 @@ TEST_F(UpdateFromKorva, InstallsRestartsAndTheNewKorvaReadsTheNewFirmware) {
   EXPECT_EQ(ReadFile(Path("tools.log")), "ewfmgr c: -activatehorm\ndismount d:\n");
   const QString newKorvaLock = TkvSingleInstance::LockFileFor(QStringLiteral("MyMutexKorva"), settings.DataPath());
   QStringList frames;
-  const bool versionRead = WaitUntil([&] {
-    frames.clear();
-    sim.Command("log", &frames);
-    // The answer the console sends: "tx :020000340107C2 KORVA_CMD_VERSION @0 0107".
-    return !frames.filter(" tx ").filter("KORVA_CMD_VERSION").filter(" 0107").isEmpty();
-  }, 20000);
+  const bool versionRead = WaitUntil(
+      [&] {
+        frames.clear();
+        sim.Command("log", &frames);
+        // The answer the console sends: "tx :020000340107C2 KORVA_CMD_VERSION @0 0107".
+        return !frames.filter(" tx ").filter("KORVA_CMD_VERSION").filter(" 0107").isEmpty();
+      },
+      20000);
   // The new korva is stopped through the process id its instance lock holds.
   qint64 pid = 0;
   QString host, application;
@@ -242,14 +250,14 @@ struct TRefusalCase {
 };
 void PrintTo(const TRefusalCase& c, std::ostream* os) { *os << c.Name; }
 
-class UpdateFromKorvaRefused : public UpdateFromKorva, public ::testing::WithParamInterface<TRefusalCase> {
-};
+class UpdateFromKorvaRefused : public UpdateFromKorva, public ::testing::WithParamInterface<TRefusalCase> {};
 
 TEST_P(UpdateFromKorvaRefused, KorvaKeepsRunningAndNothingStarts) {
   const TRefusalCase& c = GetParam();
   PutSetupOnKey(QStringLiteral("Korva-1.7.exe"));
   if (c.OnKey) c.OnKey(*this);
-  const TkvProgramSettings settings = WriteSettings(QStringLiteral("unused"), c.PublicKey == QLatin1String("test") ? TestUpdatePublicKey() : c.PublicKey);
+  const TkvProgramSettings settings = WriteSettings(
+      QStringLiteral("unused"), c.PublicKey == QLatin1String("test") ? TestUpdatePublicKey() : c.PublicKey);
   TKorvaForms forms(settings, FakeConsoleFactory(nullptr, false));
   forms.Main()->GetDispatch()->SetTimersEnabled(false);  // the test ticks the home page itself
   TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
@@ -278,7 +286,8 @@ TEST_P(UpdateFromKorvaRefused, KorvaKeepsRunningAndNothingStarts) {
   EXPECT_EQ(ReadFile(Path("opt/korva/korva")), kEarlierProgram);
 }
 
-const QString kNotSigned = QStringLiteral("The update's signature is missing or not valid.\r\nThe update was not started.");
+const QString kNotSigned =
+    QStringLiteral("The update's signature is missing or not valid.\r\nThe update was not started.");
 const QString kNoUpdate = QStringLiteral("No update found on USB key.");
 const QString kNotStarted = QStringLiteral("The update could not be started.");
 void FlipOneByte(const QString& path) {
@@ -289,26 +298,61 @@ void FlipOneByte(const QString& path) {
 
 INSTANTIATE_TEST_SUITE_P(
     Key, UpdateFromKorvaRefused,
-    ::testing::Values(
-        TRefusalCase{"NoPublicKeyConfigured", {}, {}, {},
-                     QStringLiteral("No update key is configured.\r\nThe update was not started.")},
-        TRefusalCase{"NoSignature", "test", [](UpdateFromKorva& f) { QFile::remove(f.Path("usb/Korva-1.7.exe.sig")); }, {}, kNotSigned},
-        TRefusalCase{"SignedWithAnotherKey", QString(64, QLatin1Char('a')), {}, {}, kNotSigned},
-        TRefusalCase{"ByteChangedAfterSigning", "test", [](UpdateFromKorva& f) { FlipOneByte(f.Path("usb/Korva-1.7.exe")); }, {}, kNotSigned},
-        TRefusalCase{"NotAnUpdateVersion", "test", [](UpdateFromKorva& f) {
-                       // korva itself carries a version note that fails the update test.
-                       WriteFile(f.Path("usb/Korva-1.7.exe"), ReadFile(BuildDir() + "/src/shell/korva"));
-                       SignWithTestKey(f.Path("usb/Korva-1.7.exe")); }, {}, kNoUpdate},
-        TRefusalCase{"LinkedFile", "test", [](UpdateFromKorva& f) {
-                       QFile::rename(f.Path("usb/Korva-1.7.exe"), f.Path("setup.bin"));
-                       QFile::link(f.Path("setup.bin"), f.Path("usb/Korva-1.7.exe")); }, {}, kNoUpdate},
-        TRefusalCase{"GoneAfterListing", "test", {}, [](UpdateFromKorva& f) { QFile::remove(f.Path("usb/Korva-1.7.exe")); }, kNoUpdate},
-        TRefusalCase{"ReplacedByAnOlderBuildAfterListing", "test", {}, [](UpdateFromKorva& f) {
-                       WriteFile(f.Path("usb/Korva-1.7.exe"), ReadFile(BuildDir() + "/src/shell/korva")); }, kNoUpdate},
-        TRefusalCase{"OversizedAfterListing", "test", {}, [](UpdateFromKorva& f) {
-                       // Sparse: the size is refused before a byte is read.
-                       EXPECT_EQ(::truncate(QFile::encodeName(f.Path("usb/Korva-1.7.exe")).constData(),
-                                            TkvUpdateLauncher::kMaxUpdateBytes + 1), 0); }, kNotStarted}),
+    ::testing::Values(TRefusalCase{"NoPublicKeyConfigured",
+                                   {},
+                                   {},
+                                   {},
+                                   QStringLiteral("No update key is configured.\r\nThe update was not started.")},
+                      TRefusalCase{"NoSignature",
+                                   "test",
+                                   [](UpdateFromKorva& f) { QFile::remove(f.Path("usb/Korva-1.7.exe.sig")); },
+                                   {},
+                                   kNotSigned},
+                      TRefusalCase{"SignedWithAnotherKey", QString(64, QLatin1Char('a')), {}, {}, kNotSigned},
+                      TRefusalCase{"ByteChangedAfterSigning",
+                                   "test",
+                                   [](UpdateFromKorva& f) { FlipOneByte(f.Path("usb/Korva-1.7.exe")); },
+                                   {},
+                                   kNotSigned},
+                      TRefusalCase{"NotAnUpdateVersion",
+                                   "test",
+                                   [](UpdateFromKorva& f) {
+                                     // korva itself carries a version note that fails the update test.
+                                     WriteFile(f.Path("usb/Korva-1.7.exe"), ReadFile(BuildDir() + "/src/shell/korva"));
+                                     SignWithTestKey(f.Path("usb/Korva-1.7.exe"));
+                                   },
+                                   {},
+                                   kNoUpdate},
+                      TRefusalCase{"LinkedFile",
+                                   "test",
+                                   [](UpdateFromKorva& f) {
+                                     QFile::rename(f.Path("usb/Korva-1.7.exe"), f.Path("setup.bin"));
+                                     QFile::link(f.Path("setup.bin"), f.Path("usb/Korva-1.7.exe"));
+                                   },
+                                   {},
+                                   kNoUpdate},
+                      TRefusalCase{"GoneAfterListing",
+                                   "test",
+                                   {},
+                                   [](UpdateFromKorva& f) { QFile::remove(f.Path("usb/Korva-1.7.exe")); },
+                                   kNoUpdate},
+                      TRefusalCase{"ReplacedByAnOlderBuildAfterListing",
+                                   "test",
+                                   {},
+                                   [](UpdateFromKorva& f) {
+                                     WriteFile(f.Path("usb/Korva-1.7.exe"), ReadFile(BuildDir() + "/src/shell/korva"));
+                                   },
+                                   kNoUpdate},
+                      TRefusalCase{"OversizedAfterListing",
+                                   "test",
+                                   {},
+                                   [](UpdateFromKorva& f) {
+                                     // Sparse: the size is refused before a byte is read.
+                                     EXPECT_EQ(::truncate(QFile::encodeName(f.Path("usb/Korva-1.7.exe")).constData(),
+                                                          TkvUpdateLauncher::kMaxUpdateBytes + 1),
+                                               0);
+                                   },
+                                   kNotStarted}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
