@@ -319,9 +319,7 @@ QPoint TkvPresetChecks::GetPresetLayerAvailablePosition(int presetIndex, int ele
   // The copy carries the border in its position and size, and no border of its own.
   TkvElement copy;
   copy.Assign(*layer);
-  const std::optional<QSize> logoSize = source->GetSType() == stLogo && fScreen.DeviceLogoSize
-                                            ? fScreen.DeviceLogoSize(source->GetValue())
-                                            : std::nullopt;
+  const std::optional<QSize> logoSize = fScreen.LogoSizeOf(source);
   const QPoint position = KvLayerPosition(*layer, source);
   const QSize size = KvLayerSize(*layer, source, true, KvWallSize(fScreen.Wall), logoSize);
   copy.SetBorderType(boNone);
