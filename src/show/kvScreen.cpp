@@ -21,7 +21,6 @@ TkvScreen::TkvScreen(TLogCommander* logCommander) : TkvListItem(QStringLiteral("
 
 // The multi-drivers go first: their devices may still report to the screen.
 TkvScreen::~TkvScreen() {
-  fOwnMultiDriver.reset();
   fTernMultiDriver.reset();
   fPavoMultiDriver.reset();
   fTern2MultiDriver.reset();
@@ -68,10 +67,13 @@ void TkvScreen::ConnectEvents(TkvMultiDriver& devices) {
   devices.SetOnMultiDriverEvent([this](QObject* sender) { OnMultiDriverEvent(sender); });
 }
 
-TkvMultiDriver* TkvScreen::SetIMultiDriver(std::unique_ptr<TkvMultiDriver> devices) {
-  fOwnMultiDriver = std::move(devices);
-  if (fOwnMultiDriver) ConnectEvents(*fOwnMultiDriver);
-  return fOwnMultiDriver.get();
+void TkvScreen::SetIMultiDriverOverride(TkvMultiDriver* devices) {
+  if (fIMultiDriverOverride) {
+    fIMultiDriverOverride->SetOnMultiDriverConnectionChange(nullptr);
+    fIMultiDriverOverride->SetOnMultiDriverEvent(nullptr);
+  }
+  fIMultiDriverOverride = devices;
+  if (devices) ConnectEvents(*devices);
 }
 
 void TkvScreen::OnMultiDriverEvent(QObject* sender) {
@@ -83,7 +85,7 @@ TPavoMultiDriver* TkvScreen::GetPavoMultiDriver() { return MakeMultiDriver(fPavo
 TTern2MultiDriver* TkvScreen::GetTern2MultiDriver() { return MakeMultiDriver(fTern2MultiDriver); }
 
 TkvMultiDriver* TkvScreen::GetIMultiDriver() {
-  if (fOwnMultiDriver) return fOwnMultiDriver.get();
+  if (fIMultiDriverOverride) return fIMultiDriverOverride;
   switch (fScreenType) {
     case astTern:
       return GetTernMultiDriver();

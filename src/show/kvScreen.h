@@ -50,12 +50,13 @@ class TkvScreen : public TkvListItem {
   TTernMultiDriver* GetTernMultiDriver();
   TPavoMultiDriver* GetPavoMultiDriver();
   TTern2MultiDriver* GetTern2MultiDriver();
-  // The multi-driver of the screen's family, or the device group set below.
+  // The multi-driver of the screen's family, or the device group set in its place.
   TkvMultiDriver* GetIMultiDriver();
-  // A device group of the caller's in place of the family's: GetIMultiDriver answers it
-  // whatever the family (the tests give the screen the recording fake). The screen owns
-  // it and connects its two events as it does a family's.
-  TkvMultiDriver* SetIMultiDriver(std::unique_ptr<TkvMultiDriver> devices);
+  // A device group of the caller's (not owned; it must outlive its use here) answers
+  // GetIMultiDriver in place of the family's, whatever the family, so that the screen and
+  // the engines run against the recording fake. Its two events are connected as a
+  // family's are; none goes back to the family's.
+  void SetIMultiDriverOverride(TkvMultiDriver* devices);
 
   TKorvaScreenType GetScreenType() const { return fScreenType; }
   // A new family: the screen is no longer initialised, outputs, inputs and tallies go
@@ -264,7 +265,7 @@ class TkvScreen : public TkvListItem {
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
   std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;
-  std::unique_ptr<TkvMultiDriver> fOwnMultiDriver;
+  TkvMultiDriver* fIMultiDriverOverride = nullptr;
   TkvPresetList fPresets;
   TkvElementList fElements;
   TkvInputList fInputs;

@@ -48,7 +48,7 @@ constexpr int kLogo = 23;
 class ScreenOnDevices : public ::testing::Test {
  protected:
   void SetUp() override {
-    fDevices = static_cast<TFakeMultiDriver*>(fScreen.SetIMultiDriver(std::make_unique<TFakeMultiDriver>()));
+    fScreen.SetIMultiDriverOverride(fDevices);
     fDevices->SetAnswer("GetNbDevices", 2);
     fDevices->SetAnswer("CheckDevicesReady", true);
     fDevices->SetAnswer("GetMaxLayers", 4);
@@ -83,8 +83,9 @@ class ScreenOnDevices : public ::testing::Test {
   }
 
   TShowSources fShow;
+  TFakeMultiDriver fFake;
+  TFakeMultiDriver* fDevices = &fFake;
   TkvScreen fScreen;
-  TFakeMultiDriver* fDevices = nullptr;
 };
 
 TEST_F(ScreenOnDevices, DeviceEventsReachTheSubscriberWithTheirSender) {
@@ -103,11 +104,19 @@ TEST_F(ScreenOnDevices, DeviceEventsReachTheSubscriberWithTheirSender) {
   EXPECT_FALSE(fScreen.fScreenInitialized);
 }
 
-TEST(ScreenEvents, WithoutASubscriberAnEventIsDropped) {
+TEST(ScreenEvents, AnotherGroupInPlaceTakesTheEventsWithIt) {
+  TFakeMultiDriver first, second;
   TkvScreen screen;
-  auto* devices = static_cast<TFakeMultiDriver*>(screen.SetIMultiDriver(std::make_unique<TFakeMultiDriver>()));
-  devices->RaiseMultiDriverEvent(nullptr);
-  EXPECT_EQ(screen.GetIMultiDriver(), devices);
+  int heard = 0;
+  screen.SetOnMultiDriverEvent([&](QObject*) { ++heard; });
+  screen.SetIMultiDriverOverride(&first);
+  screen.SetIMultiDriverOverride(&second);
+  EXPECT_EQ(screen.GetIMultiDriver(), &second);
+  first.RaiseMultiDriverEvent(nullptr);  // no longer the screen's
+  second.RaiseMultiDriverEvent(nullptr);
+  EXPECT_EQ(heard, 1);
+  screen.SetIMultiDriverOverride(nullptr);
+  EXPECT_EQ(screen.GetIMultiDriver(), screen.GetTern2MultiDriver());
 }
 
 // --- Freeze -------------------------------------------------------------------------------
@@ -324,8 +333,9 @@ TEST_F(ScreenOnDevices, CurrentPresetAndElementAreRewrittenInPlace) {
   EXPECT_EQ(Current().ElementStatus[5].state, esUsed);  // recomputed
   ASSERT_TRUE(fScreen.SaveCurrentElement());
 
+  TFakeMultiDriver loadedDevices;
   TkvScreen loaded;
-  loaded.SetIMultiDriver(std::make_unique<TFakeMultiDriver>());
+  loaded.SetIMultiDriverOverride(&loadedDevices);
   loaded.LoadScreen(show.path(), 0);
   EXPECT_TRUE(loaded.GetPresets().GetItem(3)->GetElementInPreset(5));
   EXPECT_EQ(loaded.GetPresets().GetItem(3)->GetSourceNumber(5), kLiveOnInput);
