@@ -449,7 +449,8 @@ void TkvScreen::SwitchFreezeElement(int element) {
 void TkvScreen::UpdateAllPresetsElementStatus() {
   const TkvScreenContent content = GetScreenContent();
   const TkvPresetChecks checks(content);
-  for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p);
+  const TkvPresetChecks::TElementsInUse inUse = checks.GetElementsInUse();
+  for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p, &inUse);
 }
 
 namespace {
