@@ -63,7 +63,7 @@ TDriver* TkvScreen::MakeMultiDriver(std::unique_ptr<TDriver>& driver) {
 }
 
 void TkvScreen::ConnectEvents(TkvMultiDriver& devices) {
-  devices.SetOnMultiDriverConnectionChange([this](QObject*) { OnMultiDriverConnectionChange(); });
+  devices.SetOnMultiDriverConnectionChange([this](QObject* sender) { OnMultiDriverConnectionChange(sender); });
   devices.SetOnMultiDriverEvent([this](QObject* sender) { OnMultiDriverEvent(sender); });
 }
 
@@ -96,10 +96,12 @@ TkvMultiDriver* TkvScreen::GetIMultiDriver() {
   }
 }
 
-void TkvScreen::OnMultiDriverConnectionChange() {
-  if (!fScreenInitialized || GetIMultiDriver()->CheckDevicesReady(false)) return;
-  if (fOnStatusMessage) fOnStatusMessage(QStringLiteral("WARNING : TCP/IP deconnection of %1").arg(fName), 2);
-  fScreenInitialized = false;
+void TkvScreen::OnMultiDriverConnectionChange(QObject* sender) {
+  if (fScreenInitialized && !GetIMultiDriver()->CheckDevicesReady(false)) {
+    if (fOnStatusMessage) fOnStatusMessage(QStringLiteral("WARNING : TCP/IP deconnection of %1").arg(fName), 2);
+    fScreenInitialized = false;
+  }
+  if (fOnMultiDriverConnectionChange) fOnMultiDriverConnectionChange(sender);
 }
 
 TkvScreenContent TkvScreen::GetScreenContent() {

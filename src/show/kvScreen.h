@@ -213,8 +213,12 @@ class TkvScreen : public TkvListItem {
   using TStatusMessage = std::function<void(const QString& text, int level)>;
   void SetOnStatusMessage(TStatusMessage handler) { KvSetHandler(fOnStatusMessage, std::move(handler), Q_FUNC_INFO); }
   // A device of an initialised screen dropped out: the operator is told, and the take
-  // must initialise the screen again before using it.
-  void OnMultiDriverConnectionChange();
+  // must initialise the screen again before using it. Then the one subscriber (the page
+  // that fans it out to the pages showing the connections) hears of every change.
+  void OnMultiDriverConnectionChange(QObject* sender = nullptr);
+  void SetOnMultiDriverConnectionChange(TkvMultiDriver::TMultiDriverEvent handler) {
+    KvSetHandler(fOnMultiDriverConnectionChange, std::move(handler), Q_FUNC_INFO);
+  }
   // Device values changed: the one subscriber (the page that fans it out to the settings
   // pages shown) hears of it, with the device as sender.
   void SetOnMultiDriverEvent(TkvMultiDriver::TMultiDriverEvent handler) {
@@ -258,6 +262,7 @@ class TkvScreen : public TkvListItem {
   TLogCommander* fLogCommander = nullptr;
   TStatusMessage fOnStatusMessage;
   TkvMultiDriver::TMultiDriverEvent fOnMultiDriverEvent;
+  TkvMultiDriver::TMultiDriverEvent fOnMultiDriverConnectionChange;
   TkvWaitFunction fWait = KvProcessingWait();
   int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;

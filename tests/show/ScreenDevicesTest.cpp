@@ -96,12 +96,18 @@ TEST_F(ScreenOnDevices, DeviceEventsReachTheSubscriberWithTheirSender) {
   EXPECT_EQ(heard, QList<QObject*>{&device});
 
   std::vector<QString> messages;
+  QList<QObject*> changed;
   fScreen.SetOnStatusMessage([&](const QString& text, int) { messages.push_back(text); });
+  fScreen.SetOnMultiDriverConnectionChange([&](QObject* sender) { changed << sender; });
   fScreen.fScreenInitialized = true;
   fDevices->SetAnswer("CheckDevicesReady", false);
   fDevices->RaiseMultiDriverConnectionChange(&device);
   EXPECT_EQ(messages.size(), 1u);
   EXPECT_FALSE(fScreen.fScreenInitialized);
+  // Every change reaches the subscriber, the screen initialised or not.
+  fDevices->RaiseMultiDriverConnectionChange(&device);
+  EXPECT_EQ(messages.size(), 1u);
+  EXPECT_EQ(changed, (QList<QObject*>{&device, &device}));
 }
 
 TEST(ScreenEvents, AnotherGroupInPlaceTakesTheEventsWithIt) {
