@@ -40,7 +40,12 @@ struct TSplitCase {
 
 TEST(SimCommandReader, SplitsUnterminatedStreams) {
   const TSplitCase cases[] = {
-      {"sets and queries back to back", TSimFamily::Tern, {"3CC?#"}, {{"ICHM", {3}}, {"DEV", {}}, {"DIESE", {}}}, 0, ""},
+      {"sets and queries back to back",
+       TSimFamily::Tern,
+       {"3CC?#"},
+       {{"ICHM", {3}}, {"DEV", {}}, {"DIESE", {}}},
+       0,
+       ""},
       {"a command cut anywhere", TSimFamily::Tern, {"1", "2C", "C"}, {{"ICHM", {12}}}, 0, ""},
       {"a code begun waits", TSimFamily::Tern, {"12C"}, {}, 0, "12C"},
       {"codes are case-sensitive", TSimFamily::Tern, {"cc"}, {{"ICHP", {}}}, 0, ""},
@@ -270,7 +275,8 @@ TEST(SimControl, EveryLineGetsOneAnswer) {
 TEST(SimControl, ReceivedRecordsTheBytesOfEveryPeer) {
   TSimControl control;
   const QString address = QStringLiteral("127.0.%1.9").arg(10 + QCoreApplication::applicationPid() % 240);
-  ASSERT_TRUE(control.Execute(QStringLiteral("add tern:tcp:%1:10577:name=t:silent=on").arg(address)).startsWith("ok added"));
+  ASSERT_TRUE(
+      control.Execute(QStringLiteral("add tern:tcp:%1:10577:name=t:silent=on").arg(address)).startsWith("ok added"));
   EXPECT_EQ(control.Execute("received t"), "ok") << "nothing yet";
   QTcpSocket peer;
   peer.connectToHost(QHostAddress(address), 10577);
