@@ -9,27 +9,10 @@
 #include <ostream>
 
 #include "FakeMultiDriver.h"
+#include "FakeSourceContext.h"
 #include "kvScreen.h"
-#include "kvSourceContext.h"
 
 namespace {
-
-// An open show as far as the screen sees it: its sources.
-class TShowSources : public IkvSourceContext {
- public:
-  TShowSources() { KvInstallSourceContext(this); }
-  ~TShowSources() override { KvInstallSourceContext(nullptr); }
-  TShowSources(const TShowSources&) = delete;
-  TShowSources& operator=(const TShowSources&) = delete;
-
-  TkvSourceList* GetShowSources() const override { return &fSources; }
-  std::optional<QString> GetMatrixName(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenFrameValid(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenLogoValid(int) const override { return std::nullopt; }
-  std::optional<TkvScreenCapacity> GetScreenCapacity(int) const override { return std::nullopt; }
-
-  mutable TkvSourceList fSources;
-};
 
 // The sources the tests use.
 constexpr int kLiveOnInput = 0;   // live, on input 1 on program
@@ -48,6 +31,7 @@ constexpr int kLogo = 23;
 class ScreenOnDevices : public ::testing::Test {
  protected:
   void SetUp() override {
+    fShow.Sources = &fSources;
     fScreen.SetIMultiDriverOverride(fDevices);
     fDevices->SetAnswer("GetNbDevices", 2);
     fDevices->SetAnswer("CheckDevicesReady", true);
@@ -65,7 +49,7 @@ class ScreenOnDevices : public ::testing::Test {
     fScreen.GetPresets().SetItemIndex(3);
   }
   void SetSource(int index, TkvSourceType kind, int value) {
-    TkvSource& source = *fShow.fSources.GetItem(index);
+    TkvSource& source = *fSources.GetItem(index);
     source.SetSType(kind);
     source.SetValue(value);
   }
@@ -82,7 +66,8 @@ class ScreenOnDevices : public ::testing::Test {
     return sent;
   }
 
-  TShowSources fShow;
+  TkvSourceList fSources;
+  TFakeSourceContext fShow;
   TFakeMultiDriver fFake;
   TFakeMultiDriver* fDevices = &fFake;
   TkvScreen fScreen;
