@@ -564,7 +564,8 @@ bool TkvScreen::LoadScreen(const QString& showFolder, int number) {
   if (!folder.exists()) return false;
   TkvMultiDriver* devices = GetIMultiDriver();
   devices->SetActivated(false);
-  while (devices->GetNbDevices() > 0) devices->RemoveDevice(devices->GetNbDevices() - 1);
+  // Counted once: a group that keeps a device must not hold the load up.
+  for (int d = devices->GetNbDevices() - 1; d >= 0; --d) devices->RemoveDevice(d);
   bool loaded = devices->LoadFromFile(folder.filePath(kDevicesFileName));
   devices->SetActivated(true);
   loaded = fPresets.LoadFromFile(folder.filePath(kPresetsFileName)) && loaded;

@@ -325,9 +325,11 @@ TEST_F(ScreenOnDevices, CurrentPresetAndElementAreRewrittenInPlace) {
   ASSERT_TRUE(fScreen.SaveCurrentElement());
 
   TFakeMultiDriver loadedDevices;
+  loadedDevices.SetAnswer("GetNbDevices", 2);  // a group that keeps its devices
   TkvScreen loaded;
   loaded.SetIMultiDriverOverride(&loadedDevices);
   loaded.LoadScreen(show.path(), 0);
+  EXPECT_EQ(loadedDevices.CallsTo("RemoveDevice"), (QStringList{"RemoveDevice(1)", "RemoveDevice(0)"}));
   EXPECT_TRUE(loaded.GetPresets().GetItem(3)->GetElementInPreset(5));
   EXPECT_EQ(loaded.GetPresets().GetItem(3)->GetSourceNumber(5), kLiveOnInput);
   EXPECT_EQ(loaded.GetElements().GetItem(5)->GetHPos(), 321);
