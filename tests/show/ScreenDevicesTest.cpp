@@ -110,6 +110,26 @@ TEST(ScreenEvents, AnotherGroupInPlaceTakesTheEventsWithIt) {
   EXPECT_EQ(screen.GetIMultiDriver(), screen.GetTern2MultiDriver());
 }
 
+// The screen's own settings reach its devices, and the waits go through its wait service.
+TEST_F(ScreenOnDevices, InitialisationSendsTheScreensSettings) {
+  fScreen.SetScreenMode(asmSEB);
+  fScreen.SetSoftedgeCovering(48);
+  fScreen.GetTallys().GetItem(0)->SetTrigger(3);
+  fDevices->SetAnswer("GetMaxTallys", 1);
+  int waits = 0;
+  fScreen.SetWaitFunction([&](const std::function<bool()>& done, int) {
+    ++waits;
+    return done();
+  });
+  fScreen.InitDevices();
+  const QStringList sent = Sent();
+  for (const char* call : {"SetDevicesSwitcherMode(False, 1)", "SetDevicesTallyTrigger(False, 0, 3)",
+                           "SetDevicesSoftEdgeOverlap(False, 48)", "SetDevicesPresetSimplified(False, 2)"})
+    EXPECT_TRUE(sent.contains(call)) << call;
+  EXPECT_EQ(waits, 1) << "the third family waits for its devices once, after the mode";
+  EXPECT_TRUE(fScreen.fScreenInitialized);
+}
+
 // --- Freeze -------------------------------------------------------------------------------
 
 struct FreezeCase {
