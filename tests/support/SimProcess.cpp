@@ -7,7 +7,6 @@
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
-
 #include <utility>
 
 #include "TestSupport.h"
@@ -36,7 +35,8 @@ bool TSimProcess::StartConsole(const QStringList& extraArgs) {
   fPort = line.mid(5);
   if (extraArgs.contains(QStringLiteral("--panel"))) {
     if (!ReadLine(line, 5000) || !line.startsWith(QLatin1String("panel "))) {
-      fError = QStringLiteral("no panel line, got \"%1\" (%2)").arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
+      fError = QStringLiteral("no panel line, got \"%1\" (%2)")
+                   .arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
       return false;
     }
     fPanelUrl = line.mid(6);
@@ -151,6 +151,19 @@ QString TSimProcess::Field(const QString& line, const QString& key) {
   QString value = match.captured(1);
   if (value.startsWith(QLatin1Char('"'))) value = value.mid(1, value.size() - 2);
   return value;
+}
+
+QList<TSimProcess::TArrival> TSimProcess::StampedArrivals(const QString& answer) {
+  QList<TArrival> arrivals;
+  const QStringList words = answer.split(QLatin1Char(' '));
+  if (words.isEmpty() || words[0] != QLatin1String("ok") || words.size() % 2 == 0) return arrivals;
+  for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
+    bool number = false;
+    const double time = words[k].toDouble(&number);
+    if (!number) return {};
+    arrivals.append({time, words[k + 1]});
+  }
+  return arrivals;
 }
 
 double TSimProcess::AnswerTimeMs(const QString& answer) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "LoopbackPeers.h"
@@ -240,6 +241,25 @@ TEST_F(Tern2E2E, SettleTimeAndTBarTakeReachTheDriver) {
   ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(source, {0, 3}) == 7 && driver.GetVar(takeAvailable, {}) == 1; }));
   EXPECT_EQ(driver.GetVar(source, {1, 3}), 0);
   EXPECT_EQ(sim.Command("get d1 TBAR"), "ok 1000") << "the bar rests at the far end";
+}
+
+// Each read a unit receives is stamped on the clock this process reads too, so a test can
+// time a command from its own side to the unit.
+TEST_F(Tern2E2E, ReceivedReadsCarryStampsOfTheSharedClock) {
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address + ":10500"})) << sim.Error().toStdString();
+  QTcpSocket peer;
+  peer.connectToHost(QHostAddress(address), 10500);
+  ASSERT_TRUE(peer.waitForConnected(3000));
+  const double before = TSimProcess::NowMs();
+  peer.write("1TK");
+  ASSERT_TRUE(WaitUntil([&] { return sim.Command("received d1") != "ok"; }));
+  const double after = TSimProcess::NowMs();
+  const QList<TSimProcess::TArrival> arrivals = TSimProcess::StampedArrivals(sim.Command("received d1 stamped clear"));
+  ASSERT_EQ(arrivals.size(), 1);
+  EXPECT_EQ(arrivals[0].Text, "1TK");
+  EXPECT_GE(arrivals[0].TimeMs, before - 0.001);
+  EXPECT_LE(arrivals[0].TimeMs, after + 0.001);
+  EXPECT_TRUE(TSimProcess::StampedArrivals(sim.Command("received d1 stamped")).isEmpty());
 }
 
 // The unit answers every set, so the driver's flow control drains: more sets than the
