@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QRegularExpression>
 #include <QTimer>
+
 #include <utility>
 
 #include "TestSupport.h"
@@ -35,8 +36,7 @@ bool TSimProcess::StartConsole(const QStringList& extraArgs) {
   fPort = line.mid(5);
   if (extraArgs.contains(QStringLiteral("--panel"))) {
     if (!ReadLine(line, 5000) || !line.startsWith(QLatin1String("panel "))) {
-      fError = QStringLiteral("no panel line, got \"%1\" (%2)")
-                   .arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
+      fError = QStringLiteral("no panel line, got \"%1\" (%2)").arg(line, QString::fromLocal8Bit(fProcess.readAllStandardError()));
       return false;
     }
     fPanelUrl = line.mid(6);
