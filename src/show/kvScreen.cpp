@@ -67,12 +67,12 @@ void TkvScreen::ConnectEvents(TkvMultiDriver& devices) {
   devices.SetOnMultiDriverEvent([this](QObject* sender) { OnMultiDriverEvent(sender); });
 }
 
-void TkvScreen::SetIMultiDriverOverride(TkvMultiDriver* devices) {
-  if (fIMultiDriverOverride) {
-    fIMultiDriverOverride->SetOnMultiDriverConnectionChange(nullptr);
-    fIMultiDriverOverride->SetOnMultiDriverEvent(nullptr);
+void TkvScreen::SetSubstituteMultiDriver(TkvMultiDriver* devices) {
+  if (fSubstituteMultiDriver) {
+    fSubstituteMultiDriver->SetOnMultiDriverConnectionChange(nullptr);
+    fSubstituteMultiDriver->SetOnMultiDriverEvent(nullptr);
   }
-  fIMultiDriverOverride = devices;
+  fSubstituteMultiDriver = devices;
   if (devices) ConnectEvents(*devices);
 }
 
@@ -85,7 +85,7 @@ TPavoMultiDriver* TkvScreen::GetPavoMultiDriver() { return MakeMultiDriver(fPavo
 TTern2MultiDriver* TkvScreen::GetTern2MultiDriver() { return MakeMultiDriver(fTern2MultiDriver); }
 
 TkvMultiDriver* TkvScreen::GetIMultiDriver() {
-  if (fIMultiDriverOverride) return fIMultiDriverOverride;
+  if (fSubstituteMultiDriver) return fSubstituteMultiDriver;
   switch (fScreenType) {
     case astTern:
       return GetTernMultiDriver();

@@ -52,11 +52,11 @@ class TkvScreen : public TkvListItem {
   TTern2MultiDriver* GetTern2MultiDriver();
   // The multi-driver of the screen's family, or the device group set in its place.
   TkvMultiDriver* GetIMultiDriver();
-  // A device group of the caller's (not owned; it must outlive its use here) answers
-  // GetIMultiDriver in place of the family's, whatever the family, so that the screen and
-  // the engines run against the recording fake. Its two events are connected as a
-  // family's are; none goes back to the family's.
-  void SetIMultiDriverOverride(TkvMultiDriver* devices);
+  // A device group given from outside (not owned; it must outlive its use here) stands in
+  // for the family's own, whatever the family, so that the screen and the runtime engines
+  // are driven over a recording group in tests. Its two events are connected as a
+  // family's are; none: the family's own.
+  void SetSubstituteMultiDriver(TkvMultiDriver* devices);
 
   TKorvaScreenType GetScreenType() const { return fScreenType; }
   // A new family: the screen is no longer initialised, outputs, inputs and tallies go
@@ -267,10 +267,10 @@ class TkvScreen : public TkvListItem {
   int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;
   TkvMatrixSwitch fOnSwitchMatrix;
+  TkvMultiDriver* fSubstituteMultiDriver = nullptr;
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
   std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;
-  TkvMultiDriver* fIMultiDriverOverride = nullptr;
   TkvPresetList fPresets;
   TkvElementList fElements;
   TkvInputList fInputs;

@@ -32,7 +32,7 @@ class ScreenOnDevices : public ::testing::Test {
  protected:
   void SetUp() override {
     fShow.Sources = &fSources;
-    fScreen.SetIMultiDriverOverride(fDevices);
+    fScreen.SetSubstituteMultiDriver(fDevices);
     fDevices->SetAnswer("GetNbDevices", 2);
     fDevices->SetAnswer("CheckDevicesReady", true);
     fDevices->SetAnswer("GetMaxLayers", 4);
@@ -100,13 +100,13 @@ TEST(ScreenEvents, AnotherGroupInPlaceTakesTheEventsWithIt) {
   TkvScreen screen;
   int heard = 0;
   screen.SetOnMultiDriverEvent([&](QObject*) { ++heard; });
-  screen.SetIMultiDriverOverride(&first);
-  screen.SetIMultiDriverOverride(&second);
+  screen.SetSubstituteMultiDriver(&first);
+  screen.SetSubstituteMultiDriver(&second);
   EXPECT_EQ(screen.GetIMultiDriver(), &second);
   first.RaiseMultiDriverEvent(nullptr);  // no longer the screen's
   second.RaiseMultiDriverEvent(nullptr);
   EXPECT_EQ(heard, 1);
-  screen.SetIMultiDriverOverride(nullptr);
+  screen.SetSubstituteMultiDriver(nullptr);
   EXPECT_EQ(screen.GetIMultiDriver(), screen.GetTern2MultiDriver());
 }
 
@@ -347,7 +347,7 @@ TEST_F(ScreenOnDevices, CurrentPresetAndElementAreRewrittenInPlace) {
   TFakeMultiDriver loadedDevices;
   loadedDevices.SetAnswer("GetNbDevices", 2);  // a group that keeps its devices
   TkvScreen loaded;
-  loaded.SetIMultiDriverOverride(&loadedDevices);
+  loaded.SetSubstituteMultiDriver(&loadedDevices);
   loaded.LoadScreen(show.path(), 0);
   EXPECT_EQ(loadedDevices.CallsTo("RemoveDevice"), (QStringList{"RemoveDevice(1)", "RemoveDevice(0)"}));
   EXPECT_TRUE(loaded.GetPresets().GetItem(3)->GetElementInPreset(5));
