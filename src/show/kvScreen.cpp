@@ -2,6 +2,7 @@
 
 #include <QDir>
 
+#include "kvNestingGuard.h"
 #include "kvPresetChecks.h"
 #include "kvPresetEditing.h"
 #include "kvSourceContext.h"
@@ -59,6 +60,7 @@ TPavoMultiDriver* TkvScreen::GetPavoMultiDriver() { return MakeMultiDriver(fPavo
 TTern2MultiDriver* TkvScreen::GetTern2MultiDriver() { return MakeMultiDriver(fTern2MultiDriver); }
 
 TkvMultiDriver* TkvScreen::GetIMultiDriver() {
+  if (fMultiDriverOverride) return fMultiDriverOverride;
   switch (fScreenType) {
     case astTern:
       return GetTernMultiDriver();
@@ -163,26 +165,6 @@ void TkvScreen::UpdateAllPresetsElementStatus() {
   const TkvPresetChecks checks(content);
   for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p);
 }
-
-namespace {
-
-// Raises a nesting count for its lifetime, so every way out lowers it again.
-class TkvNestingGuard {
- public:
-  explicit TkvNestingGuard(int* counter) : fCounter(counter) {
-    if (fCounter) ++*fCounter;
-  }
-  ~TkvNestingGuard() {
-    if (fCounter) --*fCounter;
-  }
-  TkvNestingGuard(const TkvNestingGuard&) = delete;
-  TkvNestingGuard& operator=(const TkvNestingGuard&) = delete;
-
- private:
-  int* fCounter;
-};
-
-}  // namespace
 
 void TkvScreen::InitDevices() {
   const TkvNestingGuard guard(fDisableProcessingTimer);
