@@ -3,6 +3,7 @@
 #include "EditLAN.h"
 #include "EditName.h"
 #include "EditUser.h"
+#include "FormShowRoot.h"
 #include "Help.h"
 #include "LogOn.h"
 #include "Main.h"
@@ -71,7 +72,7 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   TSystemConfig* systemConfig = systemConfigPage.get();
   fPages.push_back(std::move(systemConfigPage));
   auto* showMainMenu = Create<TShowMainMenu>();
-  Create<TShowRoot>();
+  auto* showRoot = Create<TShowRoot>();
   Create<TShowSelect>();
   Create<TScreenProperties>();
   Create<TMatrixList>();
@@ -94,8 +95,7 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   fLogOn->SetUserEditor(fEditUser);
   // The status board lives on the external display; the home page stays the active page.
   extendedMain->SetActivatesOnShow(false);
-  // No live show page yet: console messages find no page to go to.
-  fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, nullptr);
+  fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, showRoot);
 }
 
 void TKorvaForms::StartUp() {

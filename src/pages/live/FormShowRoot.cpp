@@ -1,0 +1,386 @@
+#include "FormShowRoot.h"
+
+#include <QHideEvent>
+#include <QLabel>
+#include <QPixmap>
+
+#include "ConsoleOutput.h"
+#include "KeyboardDriverHard.h"
+#include "KeyboardEvents.h"
+#include "LogCommander.h"
+#include "LogUnit.h"
+#include "ShowInfoFrame.h"
+#include "Status.h"
+#include "kvAppMessage.h"
+#include "kvCoreVars.h"
+#include "kvFrmMenu.h"
+#include "kvNestingGuard.h"
+#include "kvScreen.h"
+
+namespace {
+
+constexpr int kTBarMax = 1024;
+constexpr int kPresetsPerPage = 30;
+constexpr int kElementsPerPage = 26;
+constexpr int kSourcesPerPage = 24;
+const TKeyLight kLightSelected{0xFFFF, 0xFFFF};
+
+bool InRange(int key, int first, int last) { return key >= first && key <= last; }
+
+}  // namespace
+
+TkvTBarSeed KvSeedTBar(int position) {
+  TkvTBarSeed seed;
+  seed.PrevValue = position;
+  seed.AtEnd = position == 0 || position == kTBarMax;
+  if (seed.AtEnd) seed.StartValue = seed.CurrValue = position;
+  return seed;
+}
+
+TShowRoot::TShowRoot(QWidget* parent)
+    : TkvForm(parent), fBackground(new QLabel(this)), fMenu(new TkvFrmMenu(this)), fStatus(new TStatus(this)) {
+  setObjectName(QStringLiteral("ShowRoot"));
+  setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
+  SetHelpPageURL(QStringLiteral("Help_01.html"));
+  fBackground->setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
+  fBackground->setScaledContents(true);
+  fBackground->setPixmap(QPixmap(QStringLiteral(":/pictures/Home_Background.png")));
+  fBackground->lower();
+  fMenu->move(0, 0);
+  fStatus->setGeometry(0, 440, 800, 40);
+
+  const auto frame = [this](TkvLiveFrame kind, const char* name, const char* title,
+                            TShowInfoFrame::TDescribe describe) {
+    auto* created = new TShowInfoFrame(QString::fromLatin1(name), QString::fromLatin1(title), std::move(describe), this);
+    created->SetDisplayed(false);
+    fFrames[kind] = created;
+  };
+  frame(lfViewMultiScreen, "ViewMultiScreen", "Screens", [this] { return DescribeScreens(); });
+  frame(lfProgPreset, "ProgPreset", "Preset", [this] { return DescribePreset(); });
+  frame(lfProgBackground, "ProgBackground", "Background", [this] { return DescribeElement(); });
+  frame(lfProgTitle, "ProgTitle", "Title", [this] { return DescribeElement(); });
+  frame(lfProgPIP, "ProgPIP", "PIP", [this] { return DescribeElement(); });
+  frame(lfProgLogo, "ProgLogo", "Logo", [this] { return DescribeElement(); });
+  frame(lfProgLayer, "ProgLayer", "Element", [this] { return DescribeElement(); });
+  frame(lfProgSource, "ProgSource", "Source", [this] { return DescribeSource(); });
+
+  fWait = KvProcessingWait();
+  fSelection = std::make_unique<TkvShowSelection>(MakeLinks());
+  fSelection->InitShow();
+}
+
+TShowRoot::~TShowRoot() = default;
+
+TkvSelectionLinks TShowRoot::MakeLinks() {
+  TkvSelectionLinks links;
+  links.Screens = fScreens;
+  links.Sources = fSources;
+  links.Console = ConsoleOutput();
+  links.Logger = fLogger;
+  links.Wait = fWait;
+  links.DisableProcessingTimer = &fDisableProcessingTimer;
+  links.TakeRunning = [this](int screen) { return TakeRunningOn(screen); };
+  links.StatusMessage = [this](const QString& text, int level) { fStatus->AddMessage(text, level); };
+  links.Warn = [this](const QString& text) { ShowMessage(text, amtWarning, amcOk); };
+  links.Confirm = [this](const QString& text) { return ShowMessage(text, amtQuestion, amcYes | amcNo) == mrYes; };
+  links.ShowSplash = [this](const QString& text) {
+    if (IkvDialogs* dialogs = Dialogs()) dialogs->ShowSplash(text);
+  };
+  links.CloseSplash = [this] {
+    if (IkvDialogs* dialogs = Dialogs()) dialogs->CloseSplash();
+  };
+  links.FlushConsoleEvents = [this] {
+    if (fCoreVars && fCoreVars->GetKeyboard()) fCoreVars->GetKeyboard()->SetFlushEventRequest(true);
+  };
+  links.Refresh = [this] { UpdateDisplay(); };
+  for (int f = 0; f < lfCount; ++f) links.Frames[f] = fFrames[f];
+  return links;
+}
+
+void TShowRoot::SetOpenShow(TkvScreenList* screens, TkvSourceList* sources) {
+  fScreens = screens;
+  fSources = sources;
+  fSelection->Links().Screens = screens;
+  fSelection->Links().Sources = sources;
+}
+
+void TShowRoot::SetWaitFunction(TkvWaitFunction wait) {
+  fWait = std::move(wait);
+  fSelection->Links().Wait = fWait;
+}
+
+// --- showing and hiding --------------------------------------------------------------------
+
+void TShowRoot::FormShow() {
+  if (fCoreVars && fCoreVars->GetLogCommander() && !fLogger)
+    fLogger = fCoreVars->GetLogCommander()->CreateLogUnit(QStringLiteral("ShowRoot"), true);
+  fSelection->Links().Logger = fLogger;
+  fSelection->Links().Console = ConsoleOutput();
+  if (ShowOpen() && fScreens->GetItemIndex() < 0) {
+    // First showing of this show: a fresh selection, the T-bar where the console has it.
+    fSelection->InitShow();
+    const int position = fCoreVars && fCoreVars->GetKeyboard() ? fCoreVars->GetKeyboard()->GetTBarPosition(0) : 0;
+    fTBarSeed = KvSeedTBar(position);
+    if (fTakes.InitShow) fTakes.InitShow(fTBarSeed);
+    for (int i = 0; i < fScreens->Count(); ++i) fScreens->GetItem(i)->fScreenInitialized = false;
+    HookSelectionChanges();
+  }
+  fSelection->fInShow = true;
+  for (TShowInfoFrame* frame : fFrames) frame->SetDisplayed(false);
+  fSelection->fProgElementVisible = false;
+  SetBargraphType(btInactive);
+  if (ShowOpen()) fSelection->SelectScreen(fSelection->FirstScreenWithDevices());
+}
+
+void TShowRoot::hideEvent(QHideEvent* event) {
+  TkvForm::hideEvent(event);
+  if (event->spontaneous()) return;
+  fSelection->fInShow = false;
+  if (IkvConsoleOutput* output = ConsoleOutput())
+    for (int key = 0; key < kKeyboardKeyCount; ++key) output->SetKeyLight(key, TKeyLight{});
+  if (fLogger && fCoreVars && fCoreVars->GetLogCommander()) {
+    fSelection->Links().Logger = nullptr;
+    fCoreVars->GetLogCommander()->DeleteLogUnit(fLogger);
+    fLogger = nullptr;
+  }
+}
+
+void TShowRoot::HookSelectionChanges() {
+  const auto before = [this](TkvList*) { fSelection->OnBeforeSelectionChange(); };
+  const auto after = [this](TkvList*) { fSelection->OnAfterSelectionChange(); };
+  fScreens->SetOnBeforeItemIndexChange(before);
+  fScreens->SetOnAfterItemIndexChange(after);
+  for (int i = 0; i < fScreens->Count(); ++i) {
+    TkvScreen* screen = fScreens->GetItem(i);
+    screen->GetPresets().SetOnBeforeItemIndexChange(before);
+    screen->GetPresets().SetOnAfterItemIndexChange(after);
+    screen->GetElements().SetOnBeforeItemIndexChange(before);
+    screen->GetElements().SetOnAfterItemIndexChange(after);
+  }
+  if (fSources) {
+    fSources->SetOnBeforeItemIndexChange(before);
+    fSources->SetOnAfterItemIndexChange(after);
+  }
+}
+
+// --- waits ---------------------------------------------------------------------------------
+
+void TShowRoot::SleepAndProcess(int ms, bool waitTake, int screen) {
+  TkvScreen* item = fScreens ? fScreens->GetItem(screen) : nullptr;
+  if (screen < 0 || screen >= TkvScreenList::kScreenCount) return;
+  const TkvNestingGuard guard(&fDisableProcessingTimer);
+  fWait([] { return false; }, 2 * ms);
+  if (waitTake && item) {
+    IMultiDriver* devices = item->GetIMultiDriver();
+    fWait([devices] { return !devices->CheckDevicesTakeRunning(false); }, kSleepTakeMaxMs);
+  }
+}
+
+// --- timers --------------------------------------------------------------------------------
+
+void TShowRoot::OnInternalTimerUpdate(QObject* sender, int interval) {
+  TkvForm::OnInternalTimerUpdate(sender, interval);
+  fStatus->OnTimerUpdate();
+  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  if (fSelection->fTimeToCheckElementError.Expired()) {
+    fSelection->fTimeToCheckElementError.Cancel();
+    if (TkvScreen* screen = fSelection->CurrentScreen(); screen && screen->GetCurrentPreset()) {
+      screen->UpdatePresetElementStatus(screen->GetPresets().GetItemIndex());
+      UpdateDisplay();
+    }
+  }
+  fSelection->InitReadyScreens();
+  if (fTakes.OnInternalTimer && fDisableProcessingTimer == 0) fTakes.OnInternalTimer();
+}
+
+void TShowRoot::OnExternalTimerUpdate(QObject* sender, int interval) {
+  TkvForm::OnExternalTimerUpdate(sender, interval);
+  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  if (fTakes.OnExternalTimer) fTakes.OnExternalTimer();
+}
+
+// --- console events ------------------------------------------------------------------------
+
+void TShowRoot::OnKeyboardEvent(QObject* sender, const TKeyboardEvent& event) {
+  TkvForm::OnKeyboardEvent(sender, event);
+  // The copy boxes sit above the page, which still takes their destination keys.
+  if (!IsActivePage() && fSelection->GetEditMode() == emStandard) return;
+  switch (event.EventType) {
+    case evKey: {
+      const auto& key = static_cast<const TKeyboardEventKey&>(event);
+      PostConsoleMessage(WM_CONSOLE_KEY, key.KeyNumber, key.KeyState == ksPressed ? 1 : 0);
+      break;
+    }
+    case evTBar:
+      PostConsoleMessage(WM_CONSOLE_TBAR, 0, static_cast<const TKeyboardEventTBar&>(event).Position);
+      break;
+    case evJoystickPos: {
+      const auto& joy = static_cast<const TKeyboardEventJoystickPos&>(event);
+      PostConsoleMessage(WM_CONSOLE_JOYPOS, joy.AxisNumber, joy.Position);
+      break;
+    }
+    case evJoystickBtn:
+      PostConsoleMessage(WM_CONSOLE_JOYBTN, 0, static_cast<const TKeyboardEventJoystickBtn&>(event).State);
+      break;
+    case evCoder: {
+      const auto& coder = static_cast<const TKeyboardEventCoder&>(event);
+      PostConsoleMessage(WM_CONSOLE_CODER, coder.CoderNumber, coder.Delta);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool TShowRoot::CheckTakeRunning() const {
+  for (int screen = 0; screen < TkvScreenList::kScreenCount; ++screen)
+    if (TakeRunningOn(screen)) return true;
+  return false;
+}
+
+bool TShowRoot::CheckTakeRunningByTBar() const { return fTakes.TakeRunningByTBar && fTakes.TakeRunningByTBar(); }
+
+void TShowRoot::MessageKeyboardEvent(int key, bool pressed) {
+  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  KvLog(fLogger, QStringLiteral("MessageKeyboardEvent"),
+        QStringLiteral("%1 %2").arg(KeyboardKeyName(key), pressed ? QStringLiteral("pressed") : QStringLiteral("released")));
+  const bool takeKey = key == kkTransitionTake || key == kkTransitionTakeBack || key == kkTransitionTakeTBar;
+  if (pressed) {
+    if (takeKey) {
+      if (fTakes.TakeKey) fTakes.TakeKey(key);
+    } else if (key == kkPresetSave) {
+      fSelection->fShowFreeElements = true;
+      UpdateDisplay();
+    } else if (!InRange(key, kkSettingsSet1, kkSettingsSet4) && key != kkPresetActual && key != kkPresetNext) {
+      // A key being pressed lights up; it acts when released.
+      if (IkvConsoleOutput* output = ConsoleOutput()) output->SetKeyLight(key, kLightSelected);
+    }
+    return;
+  }
+  if (!takeKey) KeyReleased(key);
+}
+
+void TShowRoot::KeyReleased(int key) {
+  if (fSelection->GetEditMode() != emStandard) return;  // the other modes come with the copy boxes
+  TkvShowSelection& selection = *fSelection;
+  TkvScreen* screen = selection.CurrentScreen();
+  TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
+  const int screenIndex = selection.CurrentScreenIndex();
+
+  if (InRange(key, kkScreen1, kkScreen6)) {
+    selection.SelectScreen(key - kkScreen1);
+  } else if (InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
+    if (screen && !TakeRunningOn(screenIndex)) selection.SelectPreset(screen->fCurrentPresetOffset + key - kkPreset1, true);
+  } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
+    if (screen) screen->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
+  } else if (key == kkPresetSave) {
+    selection.fShowFreeElements = false;
+  } else if (InRange(key, kkElement1, kkElement1 + kElementsPerPage - 1)) {
+    if (preset) selection.SelectElement(preset->GetCurrentElementOffset() + key - kkElement1, true, true);
+  } else if (key == kkElementShift) {
+    if (preset) preset->SetCurrentElementOffset(preset->GetCurrentElementOffset() == 0 ? kElementsPerPage : 0);
+  } else if (InRange(key, kkSource1, kkSource1 + kSourcesPerPage - 1)) {
+    if (screen) selection.SelectSource(screen->fCurrentSourceOffset + key - kkSource1, true);
+  } else if (key == kkSourceShift) {
+    if (screen) screen->fCurrentSourceOffset = screen->fCurrentSourceOffset == 0 ? kSourcesPerPage : 0;
+  } else if (key == kkTransitionSelectMode) {
+    selection.SwitchStageScreenMode();
+  } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {
+    selection.SelectStageScreen(key - kkTransitionScreen1);
+  } else if (key == kkTransitionStepBack) {
+    if (fTakes.TakeKey) fTakes.TakeKey(key);
+  } else if (key == kkPresetActual) {
+    if (screen && !TakeRunningOn(screenIndex)) selection.SelectPreset(screen->fActualPresetIndex, true);
+  } else if (key == kkPresetNext) {
+    if (preset && !TakeRunningOn(screenIndex)) {
+      if (preset->GetPresetStatus() == apsUndefined)
+        preset->SetPresetStatus(apsNext);
+      else if (preset->GetPresetStatus() == apsNext)
+        preset->SetPresetStatus(apsUndefined);
+    }
+  } else if (key == kkSettingsDown || key == kkSettingsUp) {
+    CycleFrames(key == kkSettingsDown ? 1 : -1);
+  } else if (key == kkSettingsLeft || key == kkSettingsRight) {
+    const int direction = key == kkSettingsLeft ? -1 : 1;
+    if (fFrames[lfProgPIP]->Displayed())
+      fFrames[lfProgPIP]->Select(direction);
+    else if (fFrames[lfProgTitle]->Displayed())
+      fFrames[lfProgTitle]->Select(direction);
+  } else {
+    return;
+  }
+  UpdateDisplay();
+}
+
+void TShowRoot::CycleFrames(int direction) {
+  // preset -> element -> source -> preset, or backwards.
+  const TkvLiveFrame shown = fSelection->DisplayedFrame();
+  const int position = shown == lfProgPreset ? 0 : shown == lfProgSource ? 2 : fSelection->fProgElementVisible ? 1 : -1;
+  if (position < 0) return;
+  switch ((position + direction + 3) % 3) {
+    case 0:
+      fSelection->DisplayProgPreset();
+      break;
+    case 1:
+      fSelection->DisplayProgElement();
+      break;
+    default:
+      fSelection->DisplayProgSource();
+      break;
+  }
+  if (TShowInfoFrame* frame = fFrames[fSelection->DisplayedFrame() < lfCount ? fSelection->DisplayedFrame() : lfProgPreset])
+    frame->ActualOnCurrent();
+}
+
+void TShowRoot::MessageTBarEvent(int position) {
+  if (!ShowOpen() || !fSelection->fInShow) return;
+  if (fTakes.TBarEvent) fTakes.TBarEvent(position);
+}
+
+// The joystick and the coders act on the programming frames, which come later.
+void TShowRoot::MessageJoyPosEvent(int, int) {}
+void TShowRoot::MessageJoyBtnEvent(bool) {}
+void TShowRoot::MessageCoderEvent(int) {}
+
+// --- display -------------------------------------------------------------------------------
+
+void TShowRoot::UpdateDisplay() {
+  const TkvLiveFrame shown = fSelection->DisplayedFrame();
+  if (shown < lfCount) fFrames[shown]->ActualOnCurrent();
+}
+
+QPair<QString, QString> TShowRoot::DescribePreset() const {
+  TkvScreen* screen = fSelection->CurrentScreen();
+  const int index = screen ? screen->GetPresets().GetItemIndex() : -1;
+  const TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
+  if (!preset) return {};
+  const QString status = KvEnumName(preset->GetPresetStatus());
+  return {QStringLiteral("%1 : Preset%2 (%3)\r\n%4").arg(screen->GetName()).arg(index + 1).arg(status,
+                                                                                                  screen->GetPresetInfo(false, index)),
+          QString()};
+}
+
+QPair<QString, QString> TShowRoot::DescribeElement() const {
+  TkvScreen* screen = fSelection->CurrentScreen();
+  const int index = screen ? screen->GetElements().GetItemIndex() : -1;
+  const TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
+  if (!preset || index < 0) return {};
+  const int source = preset->GetSourceNumber(index);
+  const QString sourceText = fSources && fSources->GetItem(source) ? fSources->GetSourceInfo(source) : QStringLiteral("None");
+  return {screen->GetElements().GetElementInfo(false, index), QStringLiteral("Source : ") + sourceText};
+}
+
+QPair<QString, QString> TShowRoot::DescribeSource() const {
+  const int index = fSources ? fSources->GetItemIndex() : -1;
+  if (index < 0) return {QString(), QStringLiteral("Source : None")};
+  return {fSources->GetItem(index)->GetName(), QStringLiteral("Source : ") + fSources->GetSourceInfo(index)};
+}
+
+QPair<QString, QString> TShowRoot::DescribeScreens() const {
+  QStringList lines;
+  for (int i = 0; fScreens && i < fScreens->Count(); ++i) {
+    TkvScreen* screen = fScreens->GetItem(i);
+    if (screen->GetSelected()) lines << screen->GetName();
+  }
+  return {lines.join(QStringLiteral("\r\n")), QString()};
+}

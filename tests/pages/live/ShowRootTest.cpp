@@ -1,0 +1,135 @@
+// The live page offscreen with a small show: screens initialise from the 25 ms tick,
+// console keys select presets, elements and sources, the frames show the selection, and
+// nothing acts while the page pumps messages inside a wait.
+
+#include <gtest/gtest.h>
+
+#include "../../model/ModelTestSupport.h"
+#include "FakeMultiDriver.h"
+#include "FormShowRoot.h"
+#include "ShowInfoFrame.h"
+#include "Status.h"
+#include "TestSupport.h"
+#include "kvClock.h"
+
+namespace {
+
+class ShowRootPage : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fContext.Sources = &fSources;
+    TkvSource& camera = *fSources.GetItem(2);
+    camera.SetName("Camera");
+    camera.SetSType(stLive);
+    camera.SetValue(1);
+    camera.SetScreenEnabled(0, true);
+    fDevices.SetAnswer("GetNbDevices", 1);
+    fDevices.SetAnswer("CheckDevicesReady", true);
+    TkvScreen& main = *fScreens.GetItem(0);
+    main.SetName("Main");
+    main.SetMultiDriverOverride(&fDevices);
+    for (int i = 1; i < 6; ++i) fScreens.GetItem(i)->SetMultiDriverOverride(&fNoDevices);
+    main.SetPresetElement(0, 0, true);
+    main.SetPresetElementSource(0, 0, 2, stLive);
+
+    fPage.SetOpenShow(&fScreens, &fSources);
+    fPage.SetWaitFunction([this](const std::function<bool()>& done, int timeoutMs) {
+      fWaits << timeoutMs;
+      if (fDuringWait) fDuringWait();
+      for (int waited = 0; waited < timeoutMs && !done(); waited += 25) fClock.Advance(25);
+      return done();
+    });
+    fPage.show();
+  }
+  void Press(int key) {
+    fPage.MessageKeyboardEvent(key, true);
+    fPage.MessageKeyboardEvent(key, false);
+  }
+  TkvScreen& Main() { return *fScreens.GetItem(0); }
+
+  TkvScopedFakeClock fClock;
+  TkvSourceList fSources;
+  TFakeSourceContext fContext;
+  TkvScreenList fScreens;
+  TFakeMultiDriver fDevices;
+  TFakeMultiDriver fNoDevices;
+  TShowRoot fPage;
+  QList<int> fWaits;
+  std::function<void()> fDuringWait;
+};
+
+TEST_F(ShowRootPage, OpensOnTheFirstScreenWithDevicesAndInitialisesItFromTheTick) {
+  EXPECT_EQ(fScreens.GetItemIndex(), 0);
+  EXPECT_FALSE(Main().fScreenInitialized);
+  EXPECT_EQ(fPage.GetStatus()->GetMessage(), "No device connection");
+
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+
+  EXPECT_TRUE(Main().fScreenInitialized);
+  EXPECT_EQ(fPage.GetStatus()->GetMessage(), "All devices connected and initialized");
+  EXPECT_FALSE(fPage.GetDisableProcessingTimer());
+}
+
+TEST_F(ShowRootPage, ConsoleKeysSelectAndTheFramesShowTheSelection) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+
+  Press(kkPreset1);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), 0);
+  EXPECT_EQ(Main().GetCurrentPreset()->GetPresetStatus(), apsNext);
+  ASSERT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
+  EXPECT_TRUE(fPage.Frame(lfProgPreset)->DescriptionText().startsWith("Main : Preset1 (apsNext)"));
+
+  Press(kkElement1);
+  ASSERT_TRUE(fPage.Frame(lfProgLayer)->Displayed());
+  EXPECT_EQ(fPage.Frame(lfProgLayer)->SourceText(), "Source : " + fSources.GetSourceInfo(2));
+
+  Press(kkSource1 + 2);
+  ASSERT_TRUE(fPage.Frame(lfProgSource)->Displayed());
+  EXPECT_EQ(fPage.Frame(lfProgSource)->DescriptionText(), "Camera");
+
+  Press(kkSettingsDown);  // source -> preset
+  EXPECT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
+
+  Press(kkTransitionScreen1 + 1);
+  EXPECT_TRUE(fScreens.GetItem(1)->fStageSelected);
+}
+
+TEST_F(ShowRootPage, SleepAndProcessPausesTwiceTheTimeAndDropsKeysMeanwhile) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  Press(kkPreset1);
+  fWaits.clear();
+  bool guardSeen = false;
+  fDuringWait = [&] {
+    guardSeen = fPage.GetDisableProcessingTimer();
+    Press(kkPreset1 + 5);
+  };
+  fDevices.SetAnswerSequence("CheckDevicesTakeRunning", {true, true, false});
+
+  fPage.SleepAndProcess(100, true, 0);
+
+  EXPECT_EQ(fWaits, (QList<int>{200, TShowRoot::kSleepTakeMaxMs}));
+  EXPECT_TRUE(guardSeen);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), 0) << "the key pressed during the wait was dropped";
+  EXPECT_FALSE(fPage.GetDisableProcessingTimer());
+}
+
+struct TSeedCase {
+  const char* name;
+  int position;
+  bool atEnd;
+  int start;
+};
+void PrintTo(const TSeedCase& c, std::ostream* os) { *os << c.name; }
+class TBarSeed : public ::testing::TestWithParam<TSeedCase> {};
+
+TEST_P(TBarSeed, FollowsTheConsolePosition) {
+  const TkvTBarSeed seed = KvSeedTBar(GetParam().position);
+  EXPECT_EQ(seed.AtEnd, GetParam().atEnd);
+  EXPECT_EQ(seed.StartValue, GetParam().start);
+  EXPECT_EQ(seed.PrevValue, GetParam().position);
+}
+
+const TSeedCase kSeedCases[] = {{"AtZero", 0, true, 0}, {"AtFullTravel", 1024, true, 1024}, {"BetweenTheEnds", 500, false, 0}};
+INSTANTIATE_TEST_SUITE_P(Table, TBarSeed, ::testing::ValuesIn(kSeedCases), TCaseName());
+
+}  // namespace
