@@ -258,7 +258,7 @@ void TkvShowSelection::SelectPreset(int index, bool onPreview) {
       break;
     }
     case emMultiScreen:
-      for (int i = 0; i < fLinks.Screens->Count(); ++i) {
+      for (int i = 0; ShowOpen() && i < fLinks.Screens->Count(); ++i) {
         TkvScreen* screen = fLinks.Screens->GetItem(i);
         if (!screen->GetSelected()) continue;
         SetPresetStatusOnSelect(*screen, index);
@@ -314,9 +314,9 @@ void TkvShowSelection::SelectElement(int element, bool byUser, bool secondPress)
 
   if (added && screen->CheckElementUsed(element) == 1) {
     PlaceNewElement(*screen, *preset, element);
-    if (fProgElementVisible && fLinks.Frames[lfProgLayer]) {
-      if (IkvSelectionFrame* frame = VisibleFrame()) frame->ActualOnCurrent();
-    }
+    // The preview went out before the element had its place: it follows the new place.
+    if (byUser) SetCurrentPresetOnPreview(CurrentScreenIndex());
+    if (IkvSelectionFrame* frame = VisibleFrame()) frame->ActualOnCurrent();
   }
   if (byUser) {
     if (added) elements.SaveItemToFile(element);
@@ -503,9 +503,11 @@ void TkvShowSelection::Tern2PresetOnPreview(TkvScreen& screen, TkvPreset& preset
 
   const TkvScreenContent content = screen.GetScreenContent();
   auto concerned = [&](int placement, int element) {
-    return KvIsConcernedByLayer(content.Wall, placement, *elements.GetItem(element), sourceOf(element),
-                                content.DeviceLogoSize ? content.DeviceLogoSize(sourceOf(element) ? sourceOf(element)->GetValue() : 0)
-                                                       : std::nullopt);
+    const TkvSource* source = sourceOf(element);
+    std::optional<QSize> logoSize;
+    if (source && source->GetSType() == stLogo && content.DeviceLogoSize)
+      logoSize = content.DeviceLogoSize(source->GetValue());
+    return KvIsConcernedByLayer(content.Wall, placement, *elements.GetItem(element), source, logoSize);
   };
   // The depth lists name the top element first; the devices stack from the bottom up.
   auto bottomUp = [&](const TIntegerList& depth) {
@@ -557,9 +559,9 @@ void TkvShowSelection::Tern2PresetOnPreview(TkvScreen& screen, TkvPreset& preset
       KvTern2LayerLoad(devices, layer, *elements.GetItem(e), sourceNumber, kind, value);
     }
   }
+  const TkvPresetDeviceUse use(content, presetIndex);
   for (int d = 0; d < nbDevices; ++d) {
     devices.FilterDeviceByIndex(d);
-    TkvPresetDeviceUse use(content, presetIndex);
     KvTern2DeviceKeying(devices, use.KeyedSourceUsed(devices.GetDevicePlacement(d)), sources);
   }
 
@@ -681,17 +683,9 @@ void TkvShowSelection::HideProgElement() {
 
 void TkvShowSelection::OnBeforeSelectionChange() {
   if (fEditMode != emStandard || !fInShow) return;
-  for (TkvLiveFrame f : {lfProgPreset}) {
-    if (fLinks.Frames[f] && fLinks.Frames[f]->Displayed()) {
-      fLinks.Frames[f]->CheckChange();
-      return;
-    }
-  }
-  if (IkvSelectionFrame* frame = VisibleFrame(); frame && IsElementFrame(DisplayedFrame())) {
-    frame->CheckChange();
-    return;
-  }
-  if (fLinks.Frames[lfProgSource] && fLinks.Frames[lfProgSource]->Displayed()) fLinks.Frames[lfProgSource]->CheckChange();
+  // The preset frame, else an element frame, else the source frame stores its change.
+  const TkvLiveFrame shown = DisplayedFrame();
+  if (shown == lfProgPreset || IsElementFrame(shown) || shown == lfProgSource) fLinks.Frames[shown]->CheckChange();
 }
 
 void TkvShowSelection::OnAfterSelectionChange() {

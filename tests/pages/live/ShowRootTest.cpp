@@ -113,6 +113,19 @@ TEST_F(ShowRootPage, SleepAndProcessPausesTwiceTheTimeAndDropsKeysMeanwhile) {
   EXPECT_FALSE(fPage.GetDisableProcessingTimer());
 }
 
+TEST_F(ShowRootPage, AKeyPressedWhileWaitingForTheScreenIsDropped) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  Press(kkPreset1);
+  fDuringWait = [&] { Press(kkPreset1 + 5); };
+  fDevices.SetAnswerSequence("CheckDevicesWaiting", {true, true, false});
+
+  fPage.Selection().WaitForScreen(0);
+
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), 0);
+  Press(kkPreset1 + 5);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), 5) << "keys act again once the wait is over";
+}
+
 struct TSeedCase {
   const char* name;
   int position;
