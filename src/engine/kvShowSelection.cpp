@@ -586,6 +586,58 @@ void TkvShowSelection::StartElementCopy() {
   fElementOffsetToCopy = preset ? preset->GetCurrentElementOffset() : 0;
 }
 
+void TkvShowSelection::CopyPresetTo() {
+  TkvScreen* screen = CurrentScreen();
+  if (!screen || !screen->GetCurrentPreset()) return;
+  OnBeforeSelectionChange();
+  SetEditMode(emCopyPreset);
+  StartPresetCopy();
+  Refresh();
+  if (fLinks.AskDestination) fLinks.AskDestination(QStringLiteral("Press destination Preset."));
+  SetEditMode(emStandard);
+  Refresh();
+  OnAfterSelectionChange();
+}
+
+void TkvShowSelection::CopyElementTo() {
+  TkvScreen* screen = CurrentScreen();
+  if (!screen || !screen->GetCurrentPreset() || !screen->GetCurrentElement()) return;
+  OnBeforeSelectionChange();
+  SetEditMode(emCopyElement);
+  StartElementCopy();
+  Refresh();
+  if (fLinks.AskDestination) fLinks.AskDestination(QStringLiteral("Press destination Element."));
+  SetEditMode(emStandard);
+  Refresh();
+  OnAfterSelectionChange();
+}
+
+void TkvShowSelection::CopyDestinationPreset(int preset) {
+  TkvScreen* screen = CurrentScreen();
+  if (fEditMode != emCopyPreset || !screen || !screen->GetPresets().GetItem(preset)) return;
+  // The preset on air is never overwritten.
+  if (preset != screen->fActualPresetIndex) CopyToPreset(preset);
+  SelectPreset(preset, true);
+  if (fLinks.CloseDestination) fLinks.CloseDestination();
+}
+
+void TkvShowSelection::CopyDestinationElement(int element) {
+  TkvScreen* screen = CurrentScreen();
+  const TkvElement* from = fScreenToCopy ? fScreenToCopy->GetElements().GetItem(fElementToCopy) : nullptr;
+  const TkvElement* to = screen ? screen->GetElements().GetItem(element) : nullptr;
+  if (fEditMode != emCopyElement || !from || !to || to->GetElementType() != from->GetElementType()) return;
+  if (CopyToElement(element)) {
+    const TkvPreset* preset = screen->GetCurrentPreset();
+    if (preset && preset->GetPresetStatus() == apsNext && preset->GetElementInPreset(element))
+      SetCurrentPresetOnPreview(CurrentScreenIndex());
+  }
+  if (fLinks.CloseDestination) fLinks.CloseDestination();
+}
+
+void TkvShowSelection::ToggleElementOffsetToCopy() {
+  fElementOffsetToCopy = fElementOffsetToCopy == 0 ? kElementsPerPage : 0;
+}
+
 void TkvShowSelection::CopyElementSettings(TkvScreen& screen, int element, const TkvElement& from) {
   TkvElement* to = screen.GetElements().GetItem(element);
   if (!to || to == &from) return;

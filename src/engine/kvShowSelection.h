@@ -58,6 +58,10 @@ struct TkvSelectionLinks {
   // The extended display follows the edit mode (multi-screen or single screen).
   std::function<void(TEditMode mode)> EditModeChanged;
   std::array<IkvSelectionFrame*, lfCount> Frames{};
+  // The box that asks for a copy's destination: shown until CloseDestination, keys go on
+  // arriving meanwhile (a destination key closes it).
+  std::function<void(const QString& text)> AskDestination;
+  std::function<void()> CloseDestination;
 };
 
 class TkvShowSelection {
@@ -94,6 +98,16 @@ class TkvShowSelection {
   void SetCurrentPresetOnPreview(int screen);
 
   // --- copies -------------------------------------------------------------------------------
+  // The save-to keys: the current preset (element) is the origin, then the operator
+  // presses the destination while the box asks for it.
+  void CopyPresetTo();
+  void CopyElementTo();
+  // A destination key while the box is up.
+  void CopyDestinationPreset(int preset);
+  void CopyDestinationElement(int element);
+  // The element page shown while choosing an element destination (0 or 26).
+  int GetElementOffsetToCopy() const { return fElementOffsetToCopy; }
+  void ToggleElementOffsetToCopy();
   // The copy's origin: the current screen and preset (element).
   void StartPresetCopy();
   void StartElementCopy();

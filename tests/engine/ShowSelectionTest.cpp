@@ -588,3 +588,74 @@ TEST_F(ShowSelection, APresetCopiedFromAnotherScreenBringsItsElementsAndLosesDis
 }
 
 }  // namespace
+
+namespace {
+
+class CopyBox : public ShowSelection {
+ protected:
+  void SetUp() override {
+    ShowSelection::SetUp();
+    fSelection->Links().AskDestination = [this](const QString& text) {
+      fBoxes << text;
+      fModeInBox = fSelection->GetEditMode();
+      if (fDestinationKey) fDestinationKey();
+    };
+    fSelection->Links().CloseDestination = [this] { ++fClosed; };
+    Source(1, stLive, 1);
+    Use(0, 3, 1);
+    Element(3).SetHPos(77);
+    fSelection->SelectPreset(0, true);
+  }
+
+  QStringList fBoxes;
+  TEditMode fModeInBox = emStandard;
+  std::function<void()> fDestinationKey;
+  int fClosed = 0;
+};
+
+TEST_F(CopyBox, APresetKeyInTheBoxCopiesSelectsAndClosesIt) {
+  fDestinationKey = [this] { fSelection->CopyDestinationPreset(9); };
+
+  fSelection->CopyPresetTo();
+
+  EXPECT_THAT(fBoxes, ElementsAre("Press destination Preset."));
+  EXPECT_EQ(fModeInBox, emCopyPreset);
+  EXPECT_EQ(fClosed, 1);
+  EXPECT_EQ(fSelection->GetEditMode(), emStandard);
+  EXPECT_TRUE(Preset(9).GetElementInPreset(3));
+  EXPECT_EQ(Screen(0).GetPresets().GetItemIndex(), 9);
+  EXPECT_EQ(Preset(9).GetPresetStatus(), apsNext);
+}
+
+TEST_F(CopyBox, ThePresetOnAirIsSelectedButNeverOverwritten) {
+  Screen(0).fActualPresetIndex = 4;
+  Preset(4).SetPresetStatus(apsActual);
+  fDestinationKey = [this] { fSelection->CopyDestinationPreset(4); };
+
+  fSelection->CopyPresetTo();
+
+  EXPECT_FALSE(Preset(4).GetElementInPreset(3));
+  EXPECT_EQ(Screen(0).GetPresets().GetItemIndex(), 4);
+}
+
+TEST_F(CopyBox, AnElementGoesOnlyOntoOneOfItsTypeAndAsksBeforeOverwritingAUsedOne) {
+  Element(8).SetElementType(aetLogo);
+  Use(2, 5, 1);
+  Use(6, 5, 1);
+  fSelection->SelectElement(3, true, false);
+  fDestinationKey = [this] {
+    fSelection->CopyDestinationElement(8);  // another type: the box stays
+    fSelection->CopyDestinationElement(5);
+  };
+  fConfirm = true;
+
+  fSelection->CopyElementTo();
+
+  EXPECT_THAT(fBoxes, ElementsAre("Press destination Element."));
+  EXPECT_THAT(fMessages, Contains("Overwrite Element6 used in 2 presets ?"));
+  EXPECT_EQ(fClosed, 1);
+  EXPECT_EQ(Element(5).GetHPos(), 77);
+  EXPECT_NE(Element(8).GetHPos(), 77);
+}
+
+}  // namespace

@@ -14,6 +14,7 @@
 #include "kvAppMessage.h"
 #include "kvCoreVars.h"
 #include "kvFrmMenu.h"
+#include "kvMsgBox.h"
 #include "kvNestingGuard.h"
 #include "kvScreen.h"
 
@@ -69,7 +70,9 @@ TShowRoot::TShowRoot(QWidget* parent)
   fSelection->InitShow();
 }
 
-TShowRoot::~TShowRoot() = default;
+TShowRoot::~TShowRoot() {
+  if (fDialogBoxCpy) fDialogBoxCpy->deleteLater();
+}
 
 TkvSelectionLinks TShowRoot::MakeLinks() {
   TkvSelectionLinks links;
@@ -93,6 +96,13 @@ TkvSelectionLinks TShowRoot::MakeLinks() {
     if (fCoreVars && fCoreVars->GetKeyboard()) fCoreVars->GetKeyboard()->SetFlushEventRequest(true);
   };
   links.Refresh = [this] { UpdateDisplay(); };
+  links.AskDestination = [this](const QString& text) {
+    if (!fDialogBoxCpy) fDialogBoxCpy = new TkvMsgBox();
+    fDialogBoxCpy->ShowDialog(text, amtInformation, amcOk);
+  };
+  links.CloseDestination = [this] {
+    if (fDialogBoxCpy && fDialogBoxCpy->IsModal()) fDialogBoxCpy->CloseModal(mrOk);
+  };
   for (int f = 0; f < lfCount; ++f) links.Frames[f] = fFrames[f];
   return links;
 }
@@ -261,7 +271,82 @@ void TShowRoot::MessageKeyboardEvent(int key, bool pressed) {
 }
 
 void TShowRoot::KeyReleased(int key) {
-  if (fSelection->GetEditMode() != emStandard) return;  // the other modes come with the copy boxes
+  switch (fSelection->GetEditMode()) {
+    case emStandard:
+      StandardKeyReleased(key);
+      break;
+    case emCopyPreset:
+    case emCopyElement:
+      CopyKeyReleased(key);
+      break;
+    case emMultiScreen:
+      MultiScreenKeyReleased(key);
+      break;
+  }
+}
+
+void TShowRoot::SelectCopyScreen(int screenIndex) {
+  const TkvScreen* current = fSelection->CurrentScreen();
+  const TkvScreen* target = fScreens->GetItem(screenIndex);
+  if (!current || !target || target->GetScreenType() != current->GetScreenType() ||
+      target->GetScreenMode() != current->GetScreenMode())
+    return;
+  fSelection->SelectScreen(screenIndex);
+}
+
+void TShowRoot::CopyKeyReleased(int key) {
+  TkvShowSelection& selection = *fSelection;
+  TkvScreen* screen = selection.CurrentScreen();
+  const bool presetCopy = selection.GetEditMode() == emCopyPreset;
+  if (InRange(key, kkScreen1, kkScreen6)) {
+    SelectCopyScreen(key - kkScreen1);
+  } else if (presetCopy && InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
+    if (screen) selection.CopyDestinationPreset(screen->fCurrentPresetOffset + key - kkPreset1);
+  } else if (presetCopy && InRange(key, kkPresetSet1, kkPresetSet3)) {
+    if (screen) screen->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
+  } else if (!presetCopy && InRange(key, kkElement1, kkElement1 + kElementsPerPage - 1)) {
+    selection.CopyDestinationElement(selection.GetElementOffsetToCopy() + key - kkElement1);
+  } else if (!presetCopy && key == kkElementShift) {
+    selection.ToggleElementOffsetToCopy();
+  } else {
+    return;
+  }
+  UpdateDisplay();
+}
+
+void TShowRoot::MultiScreenKeyReleased(int key) {
+  TkvShowSelection& selection = *fSelection;
+  TkvScreen* first = fScreens->GetFirstItemSelected();
+  if (InRange(key, kkScreen1, kkScreen6)) {
+    TkvScreen* screen = fScreens->GetItem(key - kkScreen1);
+    screen->SetSelected(!screen->GetSelected());
+    fScreens->SetSamePresetOffsetAndIndexOnSelected();
+  } else if (key == kkScreenSelectMode) {
+    selection.SetEditMode(emStandard);
+    selection.OnAfterSelectionChange();
+    SetHelpPageURL(QStringLiteral("Help_01.html"));
+    selection.DisplayProgPreset();
+  } else if (InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
+    if (first && !CheckTakeRunning()) selection.SelectPreset(first->fCurrentPresetOffset + key - kkPreset1, true);
+  } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
+    for (int i = 0; i < fScreens->Count(); ++i)
+      if (fScreens->GetItem(i)->GetSelected()) fScreens->GetItem(i)->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
+  } else if (key == kkTransitionSelectMode) {
+    selection.SwitchStageScreenMode();
+  } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {
+    selection.SelectStageScreen(key - kkTransitionScreen1);
+  } else if (key == kkTransitionStepBack) {
+    if (fTakes.TakeKey) fTakes.TakeKey(key);
+  } else if (key == kkPresetActual) {
+    if (first && !CheckTakeRunning() && fScreens->CheckSameActualPresetIndexOnSelected())
+      selection.SelectPreset(first->fActualPresetIndex, true);
+  } else {
+    return;
+  }
+  UpdateDisplay();
+}
+
+void TShowRoot::StandardKeyReleased(int key) {
   TkvShowSelection& selection = *fSelection;
   TkvScreen* screen = selection.CurrentScreen();
   TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
@@ -283,6 +368,16 @@ void TShowRoot::KeyReleased(int key) {
     if (screen) selection.SelectSource(screen->fCurrentSourceOffset + key - kkSource1, true);
   } else if (key == kkSourceShift) {
     if (screen) screen->fCurrentSourceOffset = screen->fCurrentSourceOffset == 0 ? kSourcesPerPage : 0;
+  } else if (key == kkScreenSelectMode) {
+    selection.OnBeforeSelectionChange();
+    selection.SetEditMode(emMultiScreen);
+    fScreens->SetSamePresetOffsetAndIndexOnSelected();
+    SetHelpPageURL(QString());
+    selection.DisplayViewMultiScreen();
+  } else if (key == kkPresetSaveTo) {
+    selection.CopyPresetTo();
+  } else if (key == kkElementSaveTo) {
+    selection.CopyElementTo();
   } else if (key == kkTransitionSelectMode) {
     selection.SwitchStageScreenMode();
   } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {

@@ -9,12 +9,15 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
+
 #include "kvForm.h"
 #include "kvRuntimeLinks.h"
 #include "kvScreenInit.h"
 #include "kvShowSelection.h"
 
 class QLabel;
+class TkvMsgBox;
 class TkvFrmMenu;
 class TStatus;
 class TShowInfoFrame;
@@ -100,6 +103,11 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   bool ShowOpen() const { return fScreens != nullptr; }
   bool TakeRunningOn(int screen) const { return fTakes.TakeRunning && fTakes.TakeRunning(screen); }
   void KeyReleased(int key);
+  void StandardKeyReleased(int key);
+  void CopyKeyReleased(int key);
+  void MultiScreenKeyReleased(int key);
+  // A screen key in a copy: only a screen of the same family and mode can take the copy.
+  void SelectCopyScreen(int screen);
   void CycleFrames(int direction);
   void HookSelectionChanges();
   TkvSelectionLinks MakeLinks();
@@ -120,4 +128,5 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   TkvFrmMenu* fMenu;
   TStatus* fStatus;
   std::array<TShowInfoFrame*, lfCount> fFrames{};
+  QPointer<TkvMsgBox> fDialogBoxCpy;
 };

@@ -126,6 +126,30 @@ TEST_F(ShowRootPage, AKeyPressedWhileWaitingForTheScreenIsDropped) {
   EXPECT_EQ(Main().GetPresets().GetItemIndex(), 5) << "keys act again once the wait is over";
 }
 
+TEST_F(ShowRootPage, InTheMultiScreenModeAPresetKeyActsOnEverySelectedScreen) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  Press(kkScreenSelectMode);
+  ASSERT_EQ(fPage.Selection().GetEditMode(), emMultiScreen);
+  EXPECT_TRUE(fPage.Frame(lfViewMultiScreen)->Displayed());
+  fScreens.GetItem(2)->SetName("Left");
+  fScreens.GetItem(3)->SetName("Right");
+  Press(kkScreen1 + 2);
+  Press(kkScreen1 + 3);
+
+  Press(kkPreset1 + 7);
+
+  for (int screen : {2, 3}) {
+    EXPECT_EQ(fScreens.GetItem(screen)->GetPresets().GetItemIndex(), 7) << screen;
+    EXPECT_EQ(fScreens.GetItem(screen)->GetCurrentPreset()->GetPresetStatus(), apsNext) << screen;
+  }
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1) << "a screen not selected keeps its preset";
+  EXPECT_EQ(fPage.Frame(lfViewMultiScreen)->DescriptionText(), "Left\r\nRight");
+
+  Press(kkScreenSelectMode);
+  EXPECT_EQ(fPage.Selection().GetEditMode(), emStandard);
+  EXPECT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
+}
+
 struct TSeedCase {
   const char* name;
   int position;
