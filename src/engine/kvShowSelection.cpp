@@ -2,7 +2,7 @@
 
 #include "ConsoleOutput.h"
 #include "LogUnit.h"
-#include "kvNestingGuard.h"
+#include "kvRaisedCount.h"
 #include "kvPresetChecks.h"
 #include "kvPresetEditing.h"
 #include "kvScreenGeometry.h"
@@ -136,7 +136,7 @@ void TkvShowSelection::InitScreen(int screenIndex) {
   if (!screen) return;
   IMultiDriver& devices = *screen->GetIMultiDriver();
   if (devices.GetNbDevices() <= 0) return;
-  const TkvNestingGuard guard(fLinks.DisableProcessingTimer);
+  const TkvRaisedCount guard(fLinks.DisableProcessingTimer);
   Status(QStringLiteral("%1 : %2").arg(kInitializationOfScreen).arg(screenIndex + 1));
   const QString version = devices.CheckDevicesVersion(false, QStringLiteral("The Korva"));
   if (!version.isEmpty()) Warn(version);
@@ -167,7 +167,7 @@ void TkvShowSelection::WaitForScreen(int screenIndex) {
   if (!screen || !screen->fScreenInitialized) return;
   ShowSplash(kOneMomentPlease);
   {
-    const TkvNestingGuard guard(fLinks.DisableProcessingTimer);
+    const TkvRaisedCount guard(fLinks.DisableProcessingTimer);
     KvWaitDevices(*screen->GetIMultiDriver(), fLinks.Wait);
     if (fLinks.RefreshJoystick) fLinks.RefreshJoystick();
     // What the operator pressed while the devices were busy is dropped, not replayed.

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-#include "kvNestingGuard.h"
+#include "kvRaisedCount.h"
 #include "kvPresetChecks.h"
 #include "kvPresetEditing.h"
 #include "kvSourceContext.h"
@@ -167,7 +167,7 @@ void TkvScreen::UpdateAllPresetsElementStatus() {
 }
 
 void TkvScreen::InitDevices() {
-  const TkvNestingGuard guard(fDisableProcessingTimer);
+  const TkvRaisedCount guard(fDisableProcessingTimer);
   TkvScreenSettings settings;
   settings.ScreenType = fScreenType;
   settings.ScreenMode = fScreenMode;

@@ -51,7 +51,7 @@ class TkvScreen : public TkvListItem {
   TkvMultiDriver* GetIMultiDriver();
   // Another device group (not owned) in place of the family's own, for a recording one in
   // tests; none goes back to the family's.
-  void SetMultiDriverOverride(TkvMultiDriver* devices) { fMultiDriverOverride = devices; }
+  void SetIMultiDriverOverride(TkvMultiDriver* devices) { fMultiDriverOverride = devices; }
 
   TKorvaScreenType GetScreenType() const { return fScreenType; }
   // A new family: the screen is no longer initialised, outputs, inputs and tallies go

@@ -71,10 +71,10 @@ class ShowSelection : public ::testing::Test {
     fContext.Sources = &fSources;
     for (int s = 0; s < TkvSourceList::kSourceCount; ++s)
       for (int screen = 0; screen < 6; ++screen) fSources.GetItem(s)->SetScreenEnabled(screen, true);
-    Screen(0).SetMultiDriverOverride(&fWall);
+    Screen(0).SetIMultiDriverOverride(&fWall);
     Screen(0).fScreenInitialized = true;
     Screen(0).SetName("Main");
-    for (int i = 1; i < 6; ++i) Screen(i).SetMultiDriverOverride(&fEmpty[i]);
+    for (int i = 1; i < 6; ++i) Screen(i).SetIMultiDriverOverride(&fEmpty[i]);
     fScreens.SetItemIndex(0);
 
     TkvSelectionLinks links;
@@ -565,7 +565,7 @@ TEST_F(ShowSelection, ReadyScreensAreInitialisedOnceWithTheGuardRaised) {
 // --- copies --------------------------------------------------------------------------------
 
 TEST_F(ShowSelection, APresetCopiedFromAnotherScreenBringsItsElementsAndLosesDisabledSources) {
-  Screen(1).SetMultiDriverOverride(&fWall);
+  Screen(1).SetIMultiDriverOverride(&fWall);
   Source(1, stLive, 1);
   Source(2, stLive, 2);
   fSources.GetItem(2)->SetScreenEnabled(1, false);

@@ -15,7 +15,7 @@
 #include "kvCoreVars.h"
 #include "kvFrmMenu.h"
 #include "kvMsgBox.h"
-#include "kvNestingGuard.h"
+#include "kvRaisedCount.h"
 #include "kvScreen.h"
 
 namespace {
@@ -83,7 +83,7 @@ TkvSelectionLinks TShowRoot::MakeLinks() {
   links.Wait = fWait;
   links.DisableProcessingTimer = &fDisableProcessingTimer;
   links.TakeRunning = [this](int screen) { return TakeRunningOn(screen); };
-  links.StatusMessage = [this](const QString& text, int level) { fStatus->AddMessage(text, level); };
+  links.StatusMessage = [this](const QString& text, int level) { SetStatusText(text, level); };
   links.Warn = [this](const QString& text) { ShowMessage(text, amtWarning, amcOk); };
   links.Confirm = [this](const QString& text) { return ShowMessage(text, amtQuestion, amcYes | amcNo) == mrYes; };
   links.ShowSplash = [this](const QString& text) {
@@ -129,8 +129,7 @@ void TShowRoot::FormShow() {
   if (ShowOpen() && fScreens->GetItemIndex() < 0) {
     // First showing of this show: a fresh selection, the T-bar where the console has it.
     fSelection->InitShow();
-    const int position = fCoreVars && fCoreVars->GetKeyboard() ? fCoreVars->GetKeyboard()->GetTBarPosition(0) : 0;
-    fTBarSeed = KvSeedTBar(position);
+    fTBarSeed = KvSeedTBar(GetTBarPosition());
     if (fTakes.InitShow) fTakes.InitShow(fTBarSeed);
     for (int i = 0; i < fScreens->Count(); ++i) fScreens->GetItem(i)->fScreenInitialized = false;
     HookSelectionChanges();
@@ -178,7 +177,7 @@ void TShowRoot::HookSelectionChanges() {
 void TShowRoot::SleepAndProcess(int ms, bool waitTake, int screen) {
   TkvScreen* item = fScreens ? fScreens->GetItem(screen) : nullptr;
   if (screen < 0 || screen >= TkvScreenList::kScreenCount) return;
-  const TkvNestingGuard guard(&fDisableProcessingTimer);
+  const TkvRaisedCount guard(&fDisableProcessingTimer);
   fWait([] { return false; }, 2 * ms);
   if (waitTake && item) {
     IMultiDriver* devices = item->GetIMultiDriver();
@@ -442,6 +441,17 @@ void TShowRoot::MessageCoderEvent(int) {}
 void TShowRoot::UpdateDisplay() {
   const TkvLiveFrame shown = fSelection->DisplayedFrame();
   if (shown < lfCount) fFrames[shown]->ActualOnCurrent();
+}
+
+void TShowRoot::SetStatusText(const QString& text, int level) { fStatus->AddMessage(text, level); }
+
+int TShowRoot::GetTBarPosition() {
+  return fCoreVars && fCoreVars->GetKeyboard() ? fCoreVars->GetKeyboard()->GetTBarPosition(0) : 0;
+}
+
+void TShowRoot::SelectPresetOnPreview(int screen, int preset) {
+  if (fSelection->CurrentScreenIndex() != screen) fSelection->SelectScreen(screen);
+  fSelection->SelectPreset(preset, true);
 }
 
 QPair<QString, QString> TShowRoot::DescribePreset() const {

@@ -95,6 +95,19 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   // Refreshes the frame captions and the status of the selection.
   void UpdateDisplay();
 
+  // What the take engine asks of the page.
+  void SetStatusText(const QString& text, int level);
+  void OnBeforeSelectionChange() { fSelection->OnBeforeSelectionChange(); }
+  bool InShow() const { return fSelection->fInShow; }
+  void SetBargraphActive(bool active) { SetBargraphType(active ? btBargraph : btInactive); }
+  // The T-bar's position as the console last reported it (0..1024; 0 without a console).
+  int GetTBarPosition();
+  // The joystick moves programming frames, which come later: nothing is pending yet.
+  void ClearJoyMovingIncrement() {}
+  bool GetMultiScreenEdit() const { return fSelection->GetEditMode() == emMultiScreen; }
+  // Makes the screen current (when it is not) and puts the preset on its preview.
+  void SelectPresetOnPreview(int screen, int preset);
+
  protected:
   void FormShow() override;
   void hideEvent(QHideEvent* event) override;

@@ -27,8 +27,8 @@ class ShowRootPage : public ::testing::Test {
     fDevices.SetAnswer("CheckDevicesReady", true);
     TkvScreen& main = *fScreens.GetItem(0);
     main.SetName("Main");
-    main.SetMultiDriverOverride(&fDevices);
-    for (int i = 1; i < 6; ++i) fScreens.GetItem(i)->SetMultiDriverOverride(&fNoDevices);
+    main.SetIMultiDriverOverride(&fDevices);
+    for (int i = 1; i < 6; ++i) fScreens.GetItem(i)->SetIMultiDriverOverride(&fNoDevices);
     main.SetPresetElement(0, 0, true);
     main.SetPresetElementSource(0, 0, 2, stLive);
 

@@ -3,17 +3,17 @@
 // are nesting counts: each wait raises the count for its lifetime, so an inner wait that
 // ends never clears the flag while an outer one still pumps messages.
 
-class TkvNestingGuard {
+class TkvRaisedCount {
  public:
   // A missing counter raises nothing.
-  explicit TkvNestingGuard(int* counter) : fCounter(counter) {
+  explicit TkvRaisedCount(int* counter) : fCounter(counter) {
     if (fCounter) ++*fCounter;
   }
-  ~TkvNestingGuard() {
+  ~TkvRaisedCount() {
     if (fCounter) --*fCounter;
   }
-  TkvNestingGuard(const TkvNestingGuard&) = delete;
-  TkvNestingGuard& operator=(const TkvNestingGuard&) = delete;
+  TkvRaisedCount(const TkvRaisedCount&) = delete;
+  TkvRaisedCount& operator=(const TkvRaisedCount&) = delete;
 
  private:
   int* fCounter;
