@@ -10,7 +10,11 @@
 #include "ShowInfoFrame.h"
 #include "Status.h"
 #include "TestSupport.h"
+#include "KeyboardEvents.h"
+#include "kvAppMessage.h"
 #include "kvClock.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -148,6 +152,41 @@ TEST_F(ShowRootPage, InTheMultiScreenModeAPresetKeyActsOnEverySelectedScreen) {
   Press(kkScreenSelectMode);
   EXPECT_EQ(fPage.Selection().GetEditMode(), emStandard);
   EXPECT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
+}
+
+// The main window's part of the console path: the posted messages go through the router.
+class TMainWindowHook : public QObject {
+ public:
+  explicit TMainWindowHook(IkvLiveShowPage* page) : fRouter(page, nullptr, [] { return false; }) {
+    SetConsoleMessageTarget(this);
+  }
+  ~TMainWindowHook() override { SetConsoleMessageTarget(nullptr); }
+  bool event(QEvent* event) override {
+    if (!IsConsoleMessage(event->type())) return QObject::event(event);
+    const auto* message = static_cast<TkvConsoleMessageEvent*>(event);
+    return fRouter.Route(message->Message(), message->WParam, message->LParam);
+  }
+
+ private:
+  TkvAppMessageRouter fRouter;
+};
+
+TEST_F(ShowRootPage, AConsoleKeyIsPostedAndActsWhenReleased) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  TMainWindowHook mainWindow(&fPage);
+  TKeyboardEventKey key;
+  key.KeyNumber = kkPreset1 + 3;
+  key.KeyState = ksPressed;
+
+  fPage.OnKeyboardEvent(nullptr, key);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1) << "nothing acts inside the driver's notification";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1) << "a preset key acts on release";
+
+  key.KeyState = ksReleased;
+  fPage.OnKeyboardEvent(nullptr, key);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), 3);
 }
 
 struct TSeedCase {
