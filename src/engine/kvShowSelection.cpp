@@ -572,6 +572,51 @@ void TkvShowSelection::Tern2PresetOnPreview(TkvScreen& screen, TkvPreset& preset
   devices.SetDevicesPresetDuration(false, kTern2PreviewMemory, duration);
 }
 
+// --- screen properties ---------------------------------------------------------------------
+
+void TkvShowSelection::ScreenPropertiesMenu() {
+  if (!ShowOpen()) return;
+  OnBeforeSelectionChange();
+  fJoyStickKey = TKeyboardKey(0);
+  if (!CurrentScreen()) fLinks.Screens->SetItemIndex(0);
+  TkvScreen* screen = CurrentScreen();
+  if (!screen) return;
+  const int screenIndex = CurrentScreenIndex();
+  fInShow = false;
+  if (screen->GetScreenType() == astTern2) {
+    DeviceSequence(QStringLiteral("ScreenProperties"), [&] {
+      screen->GetIMultiDriver()->SetDevicesPresetSimplified(false, kTern2ProgramMemory);
+      screen->GetIMultiDriver()->SetDevicesPresetSimplified(false, kTern2PreviewMemory);
+    });
+  }
+  if (fLinks.Console) {
+    for (int key = 0; key < kKeyboardKeyCount; ++key) fLinks.Console->SetKeyLight(key, TKeyLight{});
+    fLinks.Console->SetKeyLight(kkScreen1 + screenIndex, TKeyLight{0xFFFF, 0xFFFF});
+  }
+  if (fLinks.ShowScreenProperties && fLinks.ShowScreenProperties(screenIndex)) {
+    ShowSplash(kOneMomentPlease);
+    if (fLinks.SaveScreen) fLinks.SaveScreen(screenIndex);
+    CloseSplash();
+  }
+  const int actual = screen->fActualPresetIndex;
+  if (actual >= 0 && actual < TkvPresetList::kPresetCount) {
+    // The rebuilt devices show nothing: the preset that was on air is taken again.
+    SelectPreset(actual, true);
+    screen->GetPresets().GetItem(actual)->SetPresetStatus(apsNext);
+    screen->fActualPresetIndex = -1;
+    if (screen->IsPresetValid(actual)) {
+      SetCurrentPresetOnPreview(screenIndex);
+      if (fLinks.DoTakeWhenReady) fLinks.DoTakeWhenReady(screenIndex);
+    }
+  } else {
+    SelectPreset(screen->GetPresets().GetItemIndex(), true);
+  }
+  fInShow = true;
+  OnAfterSelectionChange();
+  screen->UpdateAllPresetsElementStatus();
+  Refresh();
+}
+
 // --- copies --------------------------------------------------------------------------------
 
 void TkvShowSelection::StartPresetCopy() {

@@ -62,6 +62,11 @@ struct TkvSelectionLinks {
   // arriving meanwhile (a destination key closes it).
   std::function<void(const QString& text)> AskDestination;
   std::function<void()> CloseDestination;
+  // The screen properties dialog (true when the operator changed the screen), the save
+  // of a screen's files, and a take of the screen as soon as it is ready.
+  std::function<bool(int screen)> ShowScreenProperties;
+  std::function<void(int screen)> SaveScreen;
+  std::function<void(int screen)> DoTakeWhenReady;
 };
 
 class TkvShowSelection {
@@ -114,6 +119,10 @@ class TkvShowSelection {
   void CopyToPreset(int index);
   // False when the operator did not want to overwrite an element used by presets.
   bool CopyToElement(int element);
+
+  // The screen properties menu: the devices are rebuilt after the dialog, and the preset
+  // that was on air is put back on preview and taken again.
+  void ScreenPropertiesMenu();
 
   // --- frames and modes ---------------------------------------------------------------
   TEditMode GetEditMode() const { return fEditMode; }

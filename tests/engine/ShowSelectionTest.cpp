@@ -30,6 +30,7 @@ class TRecordingWall : public TFakeMultiDriver {
   int GetNbDevices() override { return fCount; }
   int GetDevicePlacement(int deviceIndex) override { return deviceIndex; }
   bool CheckDevicesReady(bool) override { return Ready; }
+  int GetMaxVideoInputs() override { return 8; }
   void SetDevicesResetPresetElementsAssignment(bool filtered, int preset) override {
     TFakeMultiDriver::SetDevicesResetPresetElementsAssignment(filtered, preset);
     fLayers.clear();
@@ -656,6 +657,32 @@ TEST_F(CopyBox, AnElementGoesOnlyOntoOneOfItsTypeAndAsksBeforeOverwritingAUsedOn
   EXPECT_EQ(fClosed, 1);
   EXPECT_EQ(Element(5).GetHPos(), 77);
   EXPECT_NE(Element(8).GetHPos(), 77);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShowSelection, AfterTheScreenPropertiesThePresetOnAirIsTakenAgain) {
+  Source(1, stLive, 1);
+  Use(2, 1, 1);
+  Preset(2).SetPresetStatus(apsActual);
+  Screen(0).fActualPresetIndex = 2;
+  QList<int> saved, taken;
+  fSelection->Links().ShowScreenProperties = [](int) { return true; };
+  fSelection->Links().SaveScreen = [&](int screen) { saved << screen; };
+  fSelection->Links().DoTakeWhenReady = [&](int screen) { taken << screen; };
+
+  fSelection->ScreenPropertiesMenu();
+
+  EXPECT_THAT(fWall.CommandsTo("SetDevicesPresetSimplified"),
+              ElementsAre("SetDevicesPresetSimplified(False, 1)", "SetDevicesPresetSimplified(False, 2)"));
+  EXPECT_THAT(saved, ElementsAre(0));
+  EXPECT_EQ(Screen(0).GetPresets().GetItemIndex(), 2);
+  EXPECT_EQ(Preset(2).GetPresetStatus(), apsNext);
+  EXPECT_EQ(Screen(0).fActualPresetIndex, -1);
+  EXPECT_THAT(taken, ElementsAre(0));
+  EXPECT_TRUE(fSelection->fInShow);
 }
 
 }  // namespace

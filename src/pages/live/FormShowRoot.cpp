@@ -12,6 +12,7 @@
 #include "ShowInfoFrame.h"
 #include "Status.h"
 #include "kvAppMessage.h"
+#include "kvButton.h"
 #include "kvCoreVars.h"
 #include "kvFrmMenu.h"
 #include "kvMsgBox.h"
@@ -65,6 +66,13 @@ TShowRoot::TShowRoot(QWidget* parent)
   frame(lfProgLayer, "ProgLayer", "Element", [this] { return DescribeElement(); });
   frame(lfProgSource, "ProgSource", "Source", [this] { return DescribeSource(); });
 
+  fMenu->Btn0->setText(QStringLiteral("Matrix"));
+  fMenu->Btn1->setText(QStringLiteral("Screen"));
+  fMenu->Btn2->setText(QStringLiteral("Close"));
+  fMenu->Btn0->SetOnClickAddon([this](TkvButton*) { MenuMatrixList(); });
+  fMenu->Btn1->SetOnClickAddon([this](TkvButton*) { MenuScreenProperties(); });
+  fMenu->Btn2->SetOnClickAddon([this](TkvButton*) { MenuCloseShow(false); });
+
   fWait = KvProcessingWait();
   fSelection = std::make_unique<TkvShowSelection>(MakeLinks());
   fSelection->InitShow();
@@ -104,6 +112,15 @@ TkvSelectionLinks TShowRoot::MakeLinks() {
     if (fDialogBoxCpy && fDialogBoxCpy->IsModal()) fDialogBoxCpy->CloseModal(mrOk);
   };
   for (int f = 0; f < lfCount; ++f) links.Frames[f] = fFrames[f];
+  links.ShowScreenProperties = [this](int screen) {
+    return fShowLinks.ShowScreenProperties && fShowLinks.ShowScreenProperties(screen);
+  };
+  links.SaveScreen = [this](int screen) {
+    if (fShowLinks.SaveScreen) fShowLinks.SaveScreen(screen);
+  };
+  links.DoTakeWhenReady = [this](int screen) {
+    if (fTakes.DoTakeWhenReady) fTakes.DoTakeWhenReady(screen);
+  };
   return links;
 }
 
@@ -170,6 +187,31 @@ void TShowRoot::HookSelectionChanges() {
     fSources->SetOnBeforeItemIndexChange(before);
     fSources->SetOnAfterItemIndexChange(after);
   }
+}
+
+// --- menu buttons --------------------------------------------------------------------------
+
+void TShowRoot::MenuMatrixList() {
+  if (!ShowOpen()) return;
+  fSelection->fJoyStickKey = TKeyboardKey(0);
+  if (fShowLinks.ShowMatrixList) fShowLinks.ShowMatrixList();
+  UpdateDisplay();
+}
+
+void TShowRoot::MenuScreenProperties() { fSelection->ScreenPropertiesMenu(); }
+
+void TShowRoot::MenuCloseShow(bool byPlayer) {
+  if (!ShowOpen() || fDisableProcessingTimer > 0) return;
+  fSelection->OnBeforeSelectionChange();
+  fSelection->fJoyStickKey = TKeyboardKey(0);
+  fSelection->fInShow = false;
+  if (!byPlayer && ShowMessage(QStringLiteral("Are you sure ?"), amtQuestion, amcYes | amcNo) != mrYes) {
+    fSelection->fInShow = true;
+    return;
+  }
+  if (fShowLinks.CloseShow) fShowLinks.CloseShow();
+  SetOpenShow(nullptr, nullptr);
+  hide();
 }
 
 // --- waits ---------------------------------------------------------------------------------

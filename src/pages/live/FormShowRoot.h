@@ -46,8 +46,22 @@ struct TShowRootTakes {
   // kkTransitionTake, kkTransitionTakeBack, kkTransitionStepBack, kkTransitionTakeTBar.
   std::function<void(int key)> TakeKey;
   std::function<void(int position)> TBarEvent;
+  // Puts the screen's preview preset on air as soon as its devices are ready.
+  std::function<void(int screen)> DoTakeWhenReady;
   // A newly opened show: every take record idle, the T-bar tracking seeded.
   std::function<void(const TkvTBarSeed& seed)> InitShow;
+};
+
+// What the menu buttons reach of the show library and its dialogs; a missing hook does
+// nothing.
+struct TShowRootShowLinks {
+  // The matrix routers' list, shown modally; the show's matrices are saved afterwards.
+  std::function<void()> ShowMatrixList;
+  // The screen properties dialog: true when the operator changed the screen.
+  std::function<bool(int screen)> ShowScreenProperties;
+  std::function<void(int screen)> SaveScreen;
+  // Closes the open show in the user's show list.
+  std::function<void()> CloseShow;
 };
 
 class TShowRoot : public TkvForm, public IkvLiveShowPage {
@@ -62,6 +76,13 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   // The open show's screens and sources (not owned); none: no show open.
   void SetOpenShow(TkvScreenList* screens, TkvSourceList* sources);
   void SetTakes(TShowRootTakes takes) { fTakes = std::move(takes); }
+  void SetShowLinks(TShowRootShowLinks links) { fShowLinks = std::move(links); }
+
+  // The three menu buttons: matrix routers, screen properties, close the show (the
+  // automatic player closes without asking).
+  void MenuMatrixList();
+  void MenuScreenProperties();
+  void MenuCloseShow(bool byPlayer);
   // The waits of device sequences; processing events by default (tests: the fake clock).
   void SetWaitFunction(TkvWaitFunction wait);
 
@@ -132,6 +153,7 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   TkvScreenList* fScreens = nullptr;
   TkvSourceList* fSources = nullptr;
   TShowRootTakes fTakes;
+  TShowRootShowLinks fShowLinks;
   TkvWaitFunction fWait;
   int fDisableProcessingTimer = 0;
   TkvTBarSeed fTBarSeed;

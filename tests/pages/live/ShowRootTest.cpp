@@ -189,6 +189,22 @@ TEST_F(ShowRootPage, AConsoleKeyIsPostedAndActsWhenReleased) {
   EXPECT_EQ(Main().GetPresets().GetItemIndex(), 3);
 }
 
+TEST_F(ShowRootPage, ThePlayerClosesTheShowButNotInTheMiddleOfAWait) {
+  int closed = 0;
+  TShowRootShowLinks links;
+  links.CloseShow = [&] { ++closed; };
+  fPage.SetShowLinks(links);
+  fDuringWait = [&] { fPage.MenuCloseShow(true); };
+  fPage.SleepAndProcess(10, false, 0);
+  EXPECT_EQ(closed, 0);
+  EXPECT_TRUE(fPage.isVisible());
+
+  fPage.MenuCloseShow(true);
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(fPage.isVisible());
+  EXPECT_FALSE(fPage.InShow());
+}
+
 struct TSeedCase {
   const char* name;
   int position;
