@@ -2,9 +2,9 @@
 
 #include "ConsoleOutput.h"
 #include "LogUnit.h"
-#include "kvRaisedCount.h"
 #include "kvPresetChecks.h"
 #include "kvPresetEditing.h"
+#include "kvRaisedCount.h"
 #include "kvScreenGeometry.h"
 #include "kvTern2PreviewLoad.h"
 
@@ -243,8 +243,7 @@ void TkvShowSelection::SelectPreset(int index, bool onPreview) {
       if (!screen) break;
       SetPresetStatusOnSelect(*screen, index);
       if (onPreview) {
-        if (index >= 0 && index < TkvPresetList::kPresetCount && DisplayedFrame() != lfProgPreset)
-          DisplayProgPreset();
+        if (index >= 0 && index < TkvPresetList::kPresetCount && DisplayedFrame() != lfProgPreset) DisplayProgPreset();
         SetCurrentPresetOnPreview(CurrentScreenIndex());
       }
       TkvPreset* preset = screen->GetCurrentPreset();
@@ -390,7 +389,8 @@ void TkvShowSelection::UpdateJoystickBinding(TkvScreen& screen) {
   }
   const int key = fJoyStickKey;
   const bool eltKey = key >= kkSettingsEltPos && key <= kkSettingsEltMaskSize;
-  const TkvSource* source = fLinks.Sources ? fLinks.Sources->GetItem(preset->GetSourceNumber(screen.GetElements().GetItemIndex())) : nullptr;
+  const TkvSource* source =
+      fLinks.Sources ? fLinks.Sources->GetItem(preset->GetSourceNumber(screen.GetElements().GetItemIndex())) : nullptr;
   const TkvSourceType kind = source ? source->GetSType() : stBlack;
   bool keep = true;
   switch (current->GetElementType()) {
@@ -454,7 +454,9 @@ void TkvShowSelection::SelectSource(int source, bool byUser) {
       // picture until then.
       preset->SetPresetStatus(apsNext);
       Log(QStringLiteral("SelectSource"), QStringLiteral("Elt%1 : source %2 -> %3 on the next take")
-                                               .arg(elementIndex + 1).arg(oldSource + 1).arg(source + 1));
+                                              .arg(elementIndex + 1)
+                                              .arg(oldSource + 1)
+                                              .arg(source + 1));
     }
     SetCurrentPresetOnPreview(CurrentScreenIndex());
     Refresh();

@@ -1,7 +1,9 @@
 #include "kvTern2PreviewLoad.h"
 
-void KvTern2LayerLoad(IMultiDriver& devices, int layer, const TkvElement& element, int source,
-                      TkvSourceType sourceType, int inputValue) {
+#include "SourceKeying.h"
+
+void KvTern2LayerLoad(IMultiDriver& devices, int layer, const TkvElement& element, int source, TkvSourceType sourceType,
+                      int inputValue) {
   const int memory = kTern2PreviewMemory;
   // The layer opens with the element's in-transition and closes with its out-transition.
   devices.SetDevicesPresetLayerTransition(true, memory, layer, element.GetTransitionIn(),
@@ -26,20 +28,8 @@ void KvTern2DeviceKeying(IMultiDriver& devices, int keyedSource, const TkvSource
     devices.SetDevicesPresetKeyingEnable(true, memory, false);
     return;
   }
-  const TkvSourceKeyingType keying = source->GetKeyingType();
-  devices.SetDevicesPresetKeyingEnable(true, memory, keying != sktNone);
+  const bool keyed = source->GetKeyingType() != sktNone;
+  devices.SetDevicesPresetKeyingEnable(true, memory, keyed);
   devices.SetDevicesPresetKeyingSource(true, memory, keyedSource);
-  if (keying == sktNone) return;
-  devices.SetDevicesSourceSettingsKeyingType(true, keyedSource, keying);
-  devices.SetDevicesSourceSettingsKeyingInvert(true, keyedSource, source->GetKeyingInvert());
-  if (keying == sktLuma || keying == sktDSKLuma) {
-    devices.SetDevicesSourceSettingsKeyingLumaLevel(true, keyedSource, 0, source->GetKeyingLumaLevel());
-  } else {
-    devices.SetDevicesSourceSettingsKeyingChromaRedLevel(true, keyedSource, source->GetKeyingChromaRedLevel());
-    devices.SetDevicesSourceSettingsKeyingChromaGreenLevel(true, keyedSource, source->GetKeyingChromaGreenLevel());
-    devices.SetDevicesSourceSettingsKeyingChromaBlueLevel(true, keyedSource, source->GetKeyingChromaBluelevel());
-  }
-  devices.SetDevicesSourceSettingsKeyingTolerance(true, keyedSource, source->GetKeyingTolerance());
-  if (keying == sktDSKLuma || keying == sktDSKChroma)
-    devices.SetDevicesSourceSettingsKeyingDSKAlpha(true, keyedSource, source->GetKeyingShadow());
+  KvSendSourceKeyingSettings(devices, true, keyedSource, *source);
 }

@@ -13,8 +13,8 @@ inline constexpr int kTern2PreviewMemory = 2;
 // The element, fed by source 0..47 (or -1) of that kind with that input value (1 + input
 // for a live source, else the frame or logo number), into layer L of the preview memory of
 // the filtered device.
-void KvTern2LayerLoad(IMultiDriver& devices, int layer, const TkvElement& element, int source,
-                      TkvSourceType sourceType, int inputValue);
+void KvTern2LayerLoad(IMultiDriver& devices, int layer, const TkvElement& element, int source, TkvSourceType sourceType,
+                      int inputValue);
 
 // The keyer of the filtered device for the keyed live source 0..47 that the preset uses on
 // it, or keying off for any other value.

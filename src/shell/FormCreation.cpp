@@ -3,6 +3,7 @@
 #include "EditLAN.h"
 #include "EditName.h"
 #include "EditUser.h"
+#include "FormCoder.h"
 #include "FormShowRoot.h"
 #include "Help.h"
 #include "LogOn.h"

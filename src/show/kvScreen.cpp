@@ -2,7 +2,6 @@
 
 #include <QDir>
 
-#include "kvRaisedCount.h"
 #include "kvPresetChecks.h"
 #include "kvPresetEditing.h"
 #include "kvSourceContext.h"
@@ -60,7 +59,7 @@ TPavoMultiDriver* TkvScreen::GetPavoMultiDriver() { return MakeMultiDriver(fPavo
 TTern2MultiDriver* TkvScreen::GetTern2MultiDriver() { return MakeMultiDriver(fTern2MultiDriver); }
 
 TkvMultiDriver* TkvScreen::GetIMultiDriver() {
-  if (fMultiDriverOverride) return fMultiDriverOverride;
+  if (fSubstituteMultiDriver) return fSubstituteMultiDriver;
   switch (fScreenType) {
     case astTern:
       return GetTernMultiDriver();
@@ -166,8 +165,28 @@ void TkvScreen::UpdateAllPresetsElementStatus() {
   for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p);
 }
 
+namespace {
+
+// Raises a nesting count for its lifetime, so every way out lowers it again.
+class TkvNestingGuard {
+ public:
+  explicit TkvNestingGuard(int* counter) : fCounter(counter) {
+    if (fCounter) ++*fCounter;
+  }
+  ~TkvNestingGuard() {
+    if (fCounter) --*fCounter;
+  }
+  TkvNestingGuard(const TkvNestingGuard&) = delete;
+  TkvNestingGuard& operator=(const TkvNestingGuard&) = delete;
+
+ private:
+  int* fCounter;
+};
+
+}  // namespace
+
 void TkvScreen::InitDevices() {
-  const TkvRaisedCount guard(fDisableProcessingTimer);
+  const TkvNestingGuard guard(fDisableProcessingTimer);
   TkvScreenSettings settings;
   settings.ScreenType = fScreenType;
   settings.ScreenMode = fScreenMode;

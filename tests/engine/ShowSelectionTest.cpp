@@ -72,10 +72,10 @@ class ShowSelection : public ::testing::Test {
     fContext.Sources = &fSources;
     for (int s = 0; s < TkvSourceList::kSourceCount; ++s)
       for (int screen = 0; screen < 6; ++screen) fSources.GetItem(s)->SetScreenEnabled(screen, true);
-    Screen(0).SetIMultiDriverOverride(&fWall);
+    Screen(0).SetSubstituteMultiDriver(&fWall);
     Screen(0).fScreenInitialized = true;
     Screen(0).SetName("Main");
-    for (int i = 1; i < 6; ++i) Screen(i).SetIMultiDriverOverride(&fEmpty[i]);
+    for (int i = 1; i < 6; ++i) Screen(i).SetSubstituteMultiDriver(&fEmpty[i]);
     fScreens.SetItemIndex(0);
 
     TkvSelectionLinks links;
@@ -158,19 +158,22 @@ TEST_F(ShowSelection, PreviewAssignsFramesThenLiveThenLogosBottomUpOnEveryDevice
   fSelection->SelectPreset(0, true);
 
   const QString tags1 = Element(1).GetTag(), tags2 = Element(2).GetTag();
-  EXPECT_THAT(fWall.CommandsTo("SetDeviceAssignPresetElementsToLayers"),
-              ElementsAre(QString("SetDeviceAssignPresetElementsToLayers(0, 0, 2, 2, /0/, [%1], /0/, /3/)").arg(Element(0).GetTag()),
-                          QString("SetDeviceAssignPresetElementsToLayers(0, 0, 2, 1, /1/2/, [%1, %2], /1/2/, /1/2/)").arg(tags1, tags2),
-                          QString("SetDeviceAssignPresetElementsToLayers(0, 0, 2, 3, /3/, [%1], /3/, /1/)").arg(Element(3).GetTag()),
-                          QString("SetDeviceAssignPresetElementsToLayers(1, 0, 2, 2, /0/, [%1], /0/, /3/)").arg(Element(0).GetTag()),
-                          QString("SetDeviceAssignPresetElementsToLayers(1, 0, 2, 1, /1/2/, [%1, %2], /1/2/, /1/2/)").arg(tags1, tags2),
-                          QString("SetDeviceAssignPresetElementsToLayers(1, 0, 2, 3, /3/, [%1], /3/, /1/)").arg(Element(3).GetTag())));
+  EXPECT_THAT(
+      fWall.CommandsTo("SetDeviceAssignPresetElementsToLayers"),
+      ElementsAre(
+          QString("SetDeviceAssignPresetElementsToLayers(0, 0, 2, 2, /0/, [%1], /0/, /3/)").arg(Element(0).GetTag()),
+          QString("SetDeviceAssignPresetElementsToLayers(0, 0, 2, 1, /1/2/, [%1, %2], /1/2/, /1/2/)").arg(tags1, tags2),
+          QString("SetDeviceAssignPresetElementsToLayers(0, 0, 2, 3, /3/, [%1], /3/, /1/)").arg(Element(3).GetTag()),
+          QString("SetDeviceAssignPresetElementsToLayers(1, 0, 2, 2, /0/, [%1], /0/, /3/)").arg(Element(0).GetTag()),
+          QString("SetDeviceAssignPresetElementsToLayers(1, 0, 2, 1, /1/2/, [%1, %2], /1/2/, /1/2/)").arg(tags1, tags2),
+          QString("SetDeviceAssignPresetElementsToLayers(1, 0, 2, 3, /3/, [%1], /3/, /1/)").arg(Element(3).GetTag())));
   // Layers load in element order, each on the layer its device gave it.
-  EXPECT_THAT(fWall.CommandsTo("SetDevicesPresetLayerInput"),
-              ElementsAre("SetDevicesPresetLayerInput(True, 2, 0, 2, 3)", "SetDevicesPresetLayerInput(True, 2, 0, 2, 3)",
-                          "SetDevicesPresetLayerInput(True, 2, 1, 1, 1)", "SetDevicesPresetLayerInput(True, 2, 1, 1, 1)",
-                          "SetDevicesPresetLayerInput(True, 2, 2, 1, 2)", "SetDevicesPresetLayerInput(True, 2, 2, 1, 2)",
-                          "SetDevicesPresetLayerInput(True, 2, 5, 3, 1)", "SetDevicesPresetLayerInput(True, 2, 5, 3, 1)"));
+  EXPECT_THAT(
+      fWall.CommandsTo("SetDevicesPresetLayerInput"),
+      ElementsAre("SetDevicesPresetLayerInput(True, 2, 0, 2, 3)", "SetDevicesPresetLayerInput(True, 2, 0, 2, 3)",
+                  "SetDevicesPresetLayerInput(True, 2, 1, 1, 1)", "SetDevicesPresetLayerInput(True, 2, 1, 1, 1)",
+                  "SetDevicesPresetLayerInput(True, 2, 2, 1, 2)", "SetDevicesPresetLayerInput(True, 2, 2, 1, 2)",
+                  "SetDevicesPresetLayerInput(True, 2, 5, 3, 1)", "SetDevicesPresetLayerInput(True, 2, 5, 3, 1)"));
   const QStringList commands = fWall.Commands();
   EXPECT_LT(commands.indexOf("SetDevicesResetPresetElementsAssignment(False, 2)"),
             commands.indexOf(fWall.CommandsTo("SetDeviceAssignPresetElementsToLayers").first()));
@@ -214,16 +217,14 @@ TEST_F(ShowSelection, LayerLoadSendsTheNineSettersInOrderOnTheFilteredDevice) {
   const int start = commands.indexOf("SetDevicesPresetLayerTransition(True, 2, 1, 2, 12, 0, 4)");
   ASSERT_GE(start, 1);
   EXPECT_EQ(commands[start - 1], "FilterDeviceByIndex(0)");
-  EXPECT_EQ(commands.mid(start, 9),
-            (QStringList{"SetDevicesPresetLayerTransition(True, 2, 1, 2, 12, 0, 4)",
-                         "SetDevicesPresetLayerPosition(True, 2, 1, (10, 20))",
-                         "SetDevicesPresetLayerSize(True, 2, 1, (300, 200))",
-                         "SetDevicesPresetLayerMaskPosition(True, 2, 1, (1, 2))",
-                         "SetDevicesPresetLayerMaskSize(True, 2, 1, (3, 4))",
-                         "SetDevicesPresetLayerBorder(True, 2, 1, 2, (5, 6), 7, 8, 2)",
-                         "SetDevicesPresetLayerAlpha(True, 2, 1, 40)",
-                         "SetDevicesPresetLayerSource(True, 2, 1, 4)",
-                         "SetDevicesPresetLayerInput(True, 2, 1, 1, 3)"}));
+  EXPECT_EQ(
+      commands.mid(start, 9),
+      (QStringList{
+          "SetDevicesPresetLayerTransition(True, 2, 1, 2, 12, 0, 4)",
+          "SetDevicesPresetLayerPosition(True, 2, 1, (10, 20))", "SetDevicesPresetLayerSize(True, 2, 1, (300, 200))",
+          "SetDevicesPresetLayerMaskPosition(True, 2, 1, (1, 2))", "SetDevicesPresetLayerMaskSize(True, 2, 1, (3, 4))",
+          "SetDevicesPresetLayerBorder(True, 2, 1, 2, (5, 6), 7, 8, 2)", "SetDevicesPresetLayerAlpha(True, 2, 1, 40)",
+          "SetDevicesPresetLayerSource(True, 2, 1, 4)", "SetDevicesPresetLayerInput(True, 2, 1, 1, 3)"}));
   EXPECT_EQ(fWall.CountCalls("SetDevicesPresetLayerInput"), 1) << "the right device does not show the layer";
 }
 
@@ -498,8 +499,7 @@ const TRefusalCase kRefusals[] = {
        r.Use(0, 5, 1);
        r.Selection().SelectElement(5, true, false);
      },
-     [](TkvShowSelection& s) { s.SelectSource(4, true); },
-     "Impossible to have a LOGO on a BLACK Background"},
+     [](TkvShowSelection& s) { s.SelectSource(4, true); }, "Impossible to have a LOGO on a BLACK Background"},
     {"SecondPressAsksForRemoval",
      [](ShowSelection& t) {
        auto& r = static_cast<Refusal&>(t);
@@ -507,8 +507,7 @@ const TRefusalCase kRefusals[] = {
        r.Selection().SelectElement(5, true, false);
        r.FrameShown();
      },
-     [](TkvShowSelection& s) { s.SelectElement(5, true, true); },
-     "Remove this element ?"},
+     [](TkvShowSelection& s) { s.SelectElement(5, true, true); }, "Remove this element ?"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, Refusal, ::testing::ValuesIn(kRefusals), TCaseName());
 
@@ -522,7 +521,8 @@ TEST_F(ShowSelection, SecondPressMarksTheKeyAndRemovesOnlyOnConfirmation) {
   fConsole.ClearCalls();
 
   fSelection->SelectElement(5, true, true);  // answered no
-  EXPECT_THAT(fConsole.Calls(), ElementsAre("KeyLight(kkElement6, 0xEAEA, 0xEAEA)", "KeyLight(kkElement6, 0xFFFF, 0xFFFF)"));
+  EXPECT_THAT(fConsole.Calls(),
+              ElementsAre("KeyLight(kkElement6, 0xEAEA, 0xEAEA)", "KeyLight(kkElement6, 0xFFFF, 0xFFFF)"));
   EXPECT_TRUE(Preset(0).GetElementInPreset(5));
 
   fConfirm = true;
@@ -566,7 +566,7 @@ TEST_F(ShowSelection, ReadyScreensAreInitialisedOnceWithTheGuardRaised) {
 // --- copies --------------------------------------------------------------------------------
 
 TEST_F(ShowSelection, APresetCopiedFromAnotherScreenBringsItsElementsAndLosesDisabledSources) {
-  Screen(1).SetIMultiDriverOverride(&fWall);
+  Screen(1).SetSubstituteMultiDriver(&fWall);
   Source(1, stLive, 1);
   Source(2, stLive, 2);
   fSources.GetItem(2)->SetScreenEnabled(1, false);

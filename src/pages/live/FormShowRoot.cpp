@@ -53,7 +53,8 @@ TShowRoot::TShowRoot(QWidget* parent)
 
   const auto frame = [this](TkvLiveFrame kind, const char* name, const char* title,
                             TShowInfoFrame::TDescribe describe) {
-    auto* created = new TShowInfoFrame(QString::fromLatin1(name), QString::fromLatin1(title), std::move(describe), this);
+    auto* created =
+        new TShowInfoFrame(QString::fromLatin1(name), QString::fromLatin1(title), std::move(describe), this);
     created->SetDisplayed(false);
     fFrames[kind] = created;
   };
@@ -294,7 +295,8 @@ bool TShowRoot::CheckTakeRunningByTBar() const { return fTakes.TakeRunningByTBar
 void TShowRoot::MessageKeyboardEvent(int key, bool pressed) {
   if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
   KvLog(fLogger, QStringLiteral("MessageKeyboardEvent"),
-        QStringLiteral("%1 %2").arg(KeyboardKeyName(key), pressed ? QStringLiteral("pressed") : QStringLiteral("released")));
+        QStringLiteral("%1 %2").arg(KeyboardKeyName(key),
+                                    pressed ? QStringLiteral("pressed") : QStringLiteral("released")));
   const bool takeKey = key == kkTransitionTake || key == kkTransitionTakeBack || key == kkTransitionTakeTBar;
   if (pressed) {
     if (takeKey) {
@@ -371,7 +373,8 @@ void TShowRoot::MultiScreenKeyReleased(int key) {
     if (first && !CheckTakeRunning()) selection.SelectPreset(first->fCurrentPresetOffset + key - kkPreset1, true);
   } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
     for (int i = 0; i < fScreens->Count(); ++i)
-      if (fScreens->GetItem(i)->GetSelected()) fScreens->GetItem(i)->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
+      if (fScreens->GetItem(i)->GetSelected())
+        fScreens->GetItem(i)->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
   } else if (key == kkTransitionSelectMode) {
     selection.SwitchStageScreenMode();
   } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {
@@ -396,7 +399,8 @@ void TShowRoot::StandardKeyReleased(int key) {
   if (InRange(key, kkScreen1, kkScreen6)) {
     selection.SelectScreen(key - kkScreen1);
   } else if (InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
-    if (screen && !TakeRunningOn(screenIndex)) selection.SelectPreset(screen->fCurrentPresetOffset + key - kkPreset1, true);
+    if (screen && !TakeRunningOn(screenIndex))
+      selection.SelectPreset(screen->fCurrentPresetOffset + key - kkPreset1, true);
   } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
     if (screen) screen->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
   } else if (key == kkPresetSave) {
@@ -464,7 +468,8 @@ void TShowRoot::CycleFrames(int direction) {
       fSelection->DisplayProgSource();
       break;
   }
-  if (TShowInfoFrame* frame = fFrames[fSelection->DisplayedFrame() < lfCount ? fSelection->DisplayedFrame() : lfProgPreset])
+  if (TShowInfoFrame* frame =
+          fFrames[fSelection->DisplayedFrame() < lfCount ? fSelection->DisplayedFrame() : lfProgPreset])
     frame->ActualOnCurrent();
 }
 
@@ -502,8 +507,10 @@ QPair<QString, QString> TShowRoot::DescribePreset() const {
   const TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
   if (!preset) return {};
   const QString status = KvEnumName(preset->GetPresetStatus());
-  return {QStringLiteral("%1 : Preset%2 (%3)\r\n%4").arg(screen->GetName()).arg(index + 1).arg(status,
-                                                                                                  screen->GetPresetInfo(false, index)),
+  return {QStringLiteral("%1 : Preset%2 (%3)\r\n%4")
+              .arg(screen->GetName())
+              .arg(index + 1)
+              .arg(status, screen->GetPresetInfo(false, index)),
           QString()};
 }
 
@@ -513,7 +520,8 @@ QPair<QString, QString> TShowRoot::DescribeElement() const {
   const TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
   if (!preset || index < 0) return {};
   const int source = preset->GetSourceNumber(index);
-  const QString sourceText = fSources && fSources->GetItem(source) ? fSources->GetSourceInfo(source) : QStringLiteral("None");
+  const QString sourceText =
+      fSources && fSources->GetItem(source) ? fSources->GetSourceInfo(source) : QStringLiteral("None");
   return {screen->GetElements().GetElementInfo(false, index), QStringLiteral("Source : ") + sourceText};
 }
 

@@ -6,10 +6,9 @@
 // ready. The take engine plugs in through TShowRootTakes: the page hands it the Take
 // keys and the T-bar, asks it whether a take runs, and steps it from the 25 ms tick.
 
+#include <QPointer>
 #include <functional>
 #include <memory>
-
-#include <QPointer>
 
 #include "kvForm.h"
 #include "kvRuntimeLinks.h"

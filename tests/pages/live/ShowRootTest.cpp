@@ -4,17 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 #include "../../model/ModelTestSupport.h"
 #include "FakeMultiDriver.h"
 #include "FormShowRoot.h"
+#include "KeyboardEvents.h"
 #include "ShowInfoFrame.h"
 #include "Status.h"
 #include "TestSupport.h"
-#include "KeyboardEvents.h"
 #include "kvAppMessage.h"
 #include "kvClock.h"
-
-#include <QCoreApplication>
 
 namespace {
 
@@ -31,8 +31,8 @@ class ShowRootPage : public ::testing::Test {
     fDevices.SetAnswer("CheckDevicesReady", true);
     TkvScreen& main = *fScreens.GetItem(0);
     main.SetName("Main");
-    main.SetIMultiDriverOverride(&fDevices);
-    for (int i = 1; i < 6; ++i) fScreens.GetItem(i)->SetIMultiDriverOverride(&fNoDevices);
+    main.SetSubstituteMultiDriver(&fDevices);
+    for (int i = 1; i < 6; ++i) fScreens.GetItem(i)->SetSubstituteMultiDriver(&fNoDevices);
     main.SetPresetElement(0, 0, true);
     main.SetPresetElementSource(0, 0, 2, stLive);
 
@@ -221,7 +221,8 @@ TEST_P(TBarSeed, FollowsTheConsolePosition) {
   EXPECT_EQ(seed.PrevValue, GetParam().position);
 }
 
-const TSeedCase kSeedCases[] = {{"AtZero", 0, true, 0}, {"AtFullTravel", 1024, true, 1024}, {"BetweenTheEnds", 500, false, 0}};
+const TSeedCase kSeedCases[] = {
+    {"AtZero", 0, true, 0}, {"AtFullTravel", 1024, true, 1024}, {"BetweenTheEnds", 500, false, 0}};
 INSTANTIATE_TEST_SUITE_P(Table, TBarSeed, ::testing::ValuesIn(kSeedCases), TCaseName());
 
 }  // namespace
