@@ -25,7 +25,6 @@ constexpr int kTBarMax = 1024;
 constexpr int kPresetsPerPage = 30;
 constexpr int kElementsPerPage = 26;
 constexpr int kSourcesPerPage = 24;
-const TKeyLight kLightSelected{0xFFFF, 0xFFFF};
 
 bool InRange(int key, int first, int last) { return key >= first && key <= last; }
 
@@ -304,10 +303,9 @@ void TShowRoot::MessageKeyboardEvent(int key, bool pressed) {
     } else if (key == kkPresetSave) {
       fSelection->fShowFreeElements = true;
       UpdateDisplay();
-    } else if (!InRange(key, kkSettingsSet1, kkSettingsSet4) && key != kkPresetActual && key != kkPresetNext) {
-      // A key being pressed lights up; it acts when released.
-      if (IkvConsoleOutput* output = ConsoleOutput()) output->SetKeyLight(key, kLightSelected);
     }
+    // Every other key acts when released. (Its "pressed" light comes with the console
+    // lights, whose refresh also puts it back.)
     return;
   }
   if (!takeKey) KeyReleased(key);

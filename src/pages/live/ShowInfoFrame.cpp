@@ -24,7 +24,8 @@ TShowInfoFrame::TShowInfoFrame(const QString& objectName, const QString& title, 
 
 void TShowInfoFrame::ActualOnCurrent() {
   const QPair<QString, QString> texts = fDescribe ? fDescribe() : QPair<QString, QString>();
-  fDescription->setText(texts.first);
+  // The descriptions end their lines as the console's texts do ("\r\n").
+  fDescription->setText(QString(texts.first).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   fSource->setText(texts.second);
 }
 

@@ -147,7 +147,7 @@ TEST_F(ShowRootPage, InTheMultiScreenModeAPresetKeyActsOnEverySelectedScreen) {
     EXPECT_EQ(fScreens.GetItem(screen)->GetCurrentPreset()->GetPresetStatus(), apsNext) << screen;
   }
   EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1) << "a screen not selected keeps its preset";
-  EXPECT_EQ(fPage.Frame(lfViewMultiScreen)->DescriptionText(), "Left\r\nRight");
+  EXPECT_EQ(fPage.Frame(lfViewMultiScreen)->DescriptionText(), "Left\nRight");
 
   Press(kkScreenSelectMode);
   EXPECT_EQ(fPage.Selection().GetEditMode(), emStandard);
