@@ -318,8 +318,12 @@ void TkvShowSelection::SelectElement(int element, bool byUser, bool secondPress)
     if (IkvSelectionFrame* frame = VisibleFrame()) frame->ActualOnCurrent();
   }
   if (byUser) {
-    if (added) elements.SaveItemToFile(element);
-    if (preset->GetPresetStatus() == apsActual) preset->SetPresetStatus(apsNext);
+    // Only a change makes the preset on air a preset to take again; looking at one of
+    // its elements leaves it on air.
+    if (added) {
+      elements.SaveItemToFile(element);
+      if (preset->GetPresetStatus() == apsActual) preset->SetPresetStatus(apsNext);
+    }
     screen->GetPresets().SaveItemToFile(presetIndex);
     Refresh();
   }
@@ -458,7 +462,8 @@ void TkvShowSelection::SelectSource(int source, bool byUser) {
                                               .arg(oldSource + 1)
                                               .arg(source + 1));
     }
-    SetCurrentPresetOnPreview(CurrentScreenIndex());
+    // The same source again sends nothing to the devices.
+    if (changed) SetCurrentPresetOnPreview(CurrentScreenIndex());
     Refresh();
   }
   DeviceSequence(QStringLiteral("SelectSource"),

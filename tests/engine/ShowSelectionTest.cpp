@@ -686,3 +686,24 @@ TEST_F(ShowSelection, AfterTheScreenPropertiesThePresetOnAirIsTakenAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ShowSelection, TheSameSourceAgainOnThePresetOnAirChangesNothing) {
+  Source(1, stLive, 1);
+  Use(0, 5, 1);
+  fSelection->SelectPreset(0, true);
+  fSelection->SelectElement(5, true, false);
+  Preset(0).SetPresetStatus(apsActual);
+  Screen(0).fActualPresetIndex = 0;
+  fWall.ClearCalls();
+
+  fSelection->SelectElement(5, true, false);
+  fSelection->SelectSource(1, true);
+
+  EXPECT_EQ(Preset(0).GetPresetStatus(), apsActual);
+  EXPECT_THAT(fWall.CommandsTo("SetDevicesPresetDuration"), IsEmpty());
+  EXPECT_THAT(fWall.CommandsTo("SetDeviceAssignPresetElementsToLayers"), IsEmpty());
+}
+
+}  // namespace
