@@ -172,21 +172,19 @@ void TShowRoot::hideEvent(QHideEvent* event) {
 }
 
 void TShowRoot::HookSelectionChanges() {
-  const auto before = [this](TkvList*) { fSelection->OnBeforeSelectionChange(); };
-  const auto after = [this](TkvList*) { fSelection->OnAfterSelectionChange(); };
-  fScreens->SetOnBeforeItemIndexChange(before);
-  fScreens->SetOnAfterItemIndexChange(after);
+  // A show shown again from its start is hooked anew, not twice.
+  const auto hook = [this](TkvList& list) {
+    list.SetOnBeforeItemIndexChange(nullptr);
+    list.SetOnAfterItemIndexChange(nullptr);
+    list.SetOnBeforeItemIndexChange([this](TkvList*) { fSelection->OnBeforeSelectionChange(); });
+    list.SetOnAfterItemIndexChange([this](TkvList*) { fSelection->OnAfterSelectionChange(); });
+  };
+  hook(*fScreens);
   for (int i = 0; i < fScreens->Count(); ++i) {
-    TkvScreen* screen = fScreens->GetItem(i);
-    screen->GetPresets().SetOnBeforeItemIndexChange(before);
-    screen->GetPresets().SetOnAfterItemIndexChange(after);
-    screen->GetElements().SetOnBeforeItemIndexChange(before);
-    screen->GetElements().SetOnAfterItemIndexChange(after);
+    hook(fScreens->GetItem(i)->GetPresets());
+    hook(fScreens->GetItem(i)->GetElements());
   }
-  if (fSources) {
-    fSources->SetOnBeforeItemIndexChange(before);
-    fSources->SetOnAfterItemIndexChange(after);
-  }
+  if (fSources) hook(*fSources);
 }
 
 // --- menu buttons --------------------------------------------------------------------------
