@@ -4,6 +4,7 @@
 #include "EditName.h"
 #include "EditUser.h"
 #include "FormCoder.h"
+#include "FormShowRoot.h"
 #include "Help.h"
 #include "LogOn.h"
 #include "Main.h"
@@ -72,7 +73,7 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   TSystemConfig* systemConfig = systemConfigPage.get();
   fPages.push_back(std::move(systemConfigPage));
   auto* showMainMenu = Create<TShowMainMenu>();
-  Create<TShowRoot>();
+  auto* showRoot = Create<TShowRoot>();
   Create<TShowSelect>();
   Create<TScreenProperties>();
   Create<TMatrixList>();
@@ -95,8 +96,7 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   fLogOn->SetUserEditor(fEditUser);
   // The status board lives on the external display; the home page stays the active page.
   extendedMain->SetActivatesOnShow(false);
-  // No live show page yet: console messages find no page to go to.
-  fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, nullptr);
+  fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, showRoot);
 }
 
 void TKorvaForms::StartUp() {
