@@ -101,6 +101,8 @@ class TkvLayerProgrammer {
   TkvScreen* GetScreen() const { return fScreen; }
   int GetPresetIndex() const { return fPreset; }
   int GetElementIndex() const { return fElement; }
+  // The edited element; none when nothing is edited.
+  TkvElement* GetElement() const { return Element(); }
 
   // Stores pending changes, changes the mode (falls back by source type), reloads the
   // coders and points the joystick at the mode's keys.
