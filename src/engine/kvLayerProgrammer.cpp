@@ -27,6 +27,17 @@ TkvCoderSetting Coder(bool visible, const char* caption, qint32 mini, qint32 max
 }
 
 int Sign(int value) { return (value > 0) - (value < 0); }
+
+void SendTransition(IMultiDriver& devices, int memory, int layer, const TkvElement& e) {
+  devices.SetDevicesPresetLayerTransition(true, memory, layer, e.GetTransitionIn(), e.GetTransitionDurationIn(),
+                                          e.GetTransitionOut(), e.GetTransitionDurationOut());
+}
+
+void SendBorder(IMultiDriver& devices, int memory, int layer, const TkvElement& e) {
+  devices.SetDevicesPresetLayerBorder(true, memory, layer, e.GetBorderType(),
+                                      QPoint(e.GetBorderSizeH(), e.GetBorderSizeV()), e.GetBorderAlpha(),
+                                      e.GetBorderColor(), e.GetBorderPosition());
+}
 }  // namespace
 
 // --- the tables ------------------------------------------------------------------------------
@@ -372,15 +383,12 @@ bool TkvLayerProgrammer::ApplyDeviceChanges(const TkvElement& oldState, bool sen
 void TkvLayerProgrammer::LoadLayer(IMultiDriver& devices, int memory, int layer, int elementIndex, const TkvElement& e,
                                    int source, TkvSourceType sourceType, int input) {
   Q_UNUSED(elementIndex);
-  devices.SetDevicesPresetLayerTransition(true, memory, layer, e.GetTransitionIn(), e.GetTransitionDurationIn(),
-                                          e.GetTransitionOut(), e.GetTransitionDurationOut());
+  SendTransition(devices, memory, layer, e);
   devices.SetDevicesPresetLayerPosition(true, memory, layer, QPoint(e.GetHPos(), e.GetVPos()));
   devices.SetDevicesPresetLayerSize(true, memory, layer, QPoint(e.GetHSize(), e.GetVSize()));
   devices.SetDevicesPresetLayerMaskPosition(true, memory, layer, QPoint(e.GetMaskHPos(), e.GetMaskVPos()));
   devices.SetDevicesPresetLayerMaskSize(true, memory, layer, QPoint(e.GetMaskHSize(), e.GetMaskVSize()));
-  devices.SetDevicesPresetLayerBorder(true, memory, layer, e.GetBorderType(),
-                                      QPoint(e.GetBorderSizeH(), e.GetBorderSizeV()), e.GetBorderAlpha(),
-                                      e.GetBorderColor(), e.GetBorderPosition());
+  SendBorder(devices, memory, layer, e);
   devices.SetDevicesPresetLayerAlpha(true, memory, layer, e.GetTransparency());
   devices.SetDevicesPresetLayerSource(true, memory, layer, source);
   devices.SetDevicesPresetLayerInput(true, memory, layer, sourceType, input);
@@ -501,9 +509,7 @@ bool TkvLayerProgrammer::SetCoderUserValue(int coder, qint32 value) {
       break;
     case lpmTransition:
       applied = ApplyNewState(next, true, [&](IMultiDriver& devices, int memory, int layer) {
-        devices.SetDevicesPresetLayerTransition(true, memory, layer, next.GetTransitionIn(),
-                                                next.GetTransitionDurationIn(), next.GetTransitionOut(),
-                                                next.GetTransitionDurationOut());
+        SendTransition(devices, memory, layer, next);
       });
       break;
     case lpmMask:
@@ -516,11 +522,8 @@ bool TkvLayerProgrammer::SetCoderUserValue(int coder, qint32 value) {
       });
       break;
     case lpmBorder:
-      applied = ApplyNewState(next, true, [&](IMultiDriver& devices, int memory, int layer) {
-        devices.SetDevicesPresetLayerBorder(true, memory, layer, next.GetBorderType(),
-                                            QPoint(next.GetBorderSizeH(), next.GetBorderSizeV()), next.GetBorderAlpha(),
-                                            next.GetBorderColor(), next.GetBorderPosition());
-      });
+      applied = ApplyNewState(
+          next, true, [&](IMultiDriver& devices, int memory, int layer) { SendBorder(devices, memory, layer, next); });
       break;
     case lpmMore:
       applied = ApplyNewState(next, true, [&](IMultiDriver& devices, int memory, int layer) {
@@ -541,60 +544,47 @@ bool TkvLayerProgrammer::SetCoderUserValue(int coder, qint32 value) {
   return true;
 }
 
-bool TkvLayerProgrammer::SetTransitionIn(TTransitionType value) {
+bool TkvLayerProgrammer::ApplyListChange(bool unchanged, const std::function<void(TkvElement&)>& change,
+                                         TLayerProgMode shownBy,
+                                         void (*send)(IMultiDriver&, int, int, const TkvElement&)) {
   TkvElement* element = Element();
-  if (!element || element->GetTransitionIn() == value) return false;
+  if (!element || unchanged) return false;
   TkvElement next;
   next.Assign(*element);
-  next.SetTransitionIn(value);
-  const bool applied = ApplyNewState(next, true, [&](IMultiDriver& devices, int memory, int layer) {
-    devices.SetDevicesPresetLayerTransition(true, memory, layer, next.GetTransitionIn(), next.GetTransitionDurationIn(),
-                                            next.GetTransitionOut(), next.GetTransitionDurationOut());
-  });
-  if (fMode == lpmTransition) LoadCoders();
+  change(next);
+  const bool applied = ApplyNewState(
+      next, true, [&](IMultiDriver& devices, int memory, int layer) { send(devices, memory, layer, next); });
+  // The coders of the mode may appear or go with the new choice.
+  if (fMode == shownBy) LoadCoders();
   return applied;
+}
+
+bool TkvLayerProgrammer::SetTransitionIn(TTransitionType value) {
+  const TkvElement* element = Element();
+  return ApplyListChange(
+      element && element->GetTransitionIn() == value, [value](TkvElement& e) { e.SetTransitionIn(value); },
+      lpmTransition, SendTransition);
 }
 
 bool TkvLayerProgrammer::SetTransitionOut(TTransitionType value) {
-  TkvElement* element = Element();
-  if (!element || element->GetTransitionOut() == value) return false;
-  TkvElement next;
-  next.Assign(*element);
-  next.SetTransitionOut(value);
-  const bool applied = ApplyNewState(next, true, [&](IMultiDriver& devices, int memory, int layer) {
-    devices.SetDevicesPresetLayerTransition(true, memory, layer, next.GetTransitionIn(), next.GetTransitionDurationIn(),
-                                            next.GetTransitionOut(), next.GetTransitionDurationOut());
-  });
-  if (fMode == lpmTransition) LoadCoders();
-  return applied;
+  const TkvElement* element = Element();
+  return ApplyListChange(
+      element && element->GetTransitionOut() == value, [value](TkvElement& e) { e.SetTransitionOut(value); },
+      lpmTransition, SendTransition);
 }
 
 bool TkvLayerProgrammer::SetBorderType(TBorderType value) {
-  TkvElement* element = Element();
-  if (!element || element->GetBorderType() == value) return false;
-  TkvElement next;
-  next.Assign(*element);
-  next.SetBorderType(value);
-  const bool applied = ApplyNewState(next, true, [&](IMultiDriver& devices, int memory, int layer) {
-    devices.SetDevicesPresetLayerBorder(true, memory, layer, next.GetBorderType(),
-                                        QPoint(next.GetBorderSizeH(), next.GetBorderSizeV()), next.GetBorderAlpha(),
-                                        next.GetBorderColor(), next.GetBorderPosition());
-  });
-  if (fMode == lpmBorder) LoadCoders();
-  return applied;
+  const TkvElement* element = Element();
+  return ApplyListChange(
+      element && element->GetBorderType() == value, [value](TkvElement& e) { e.SetBorderType(value); }, lpmBorder,
+      SendBorder);
 }
 
 bool TkvLayerProgrammer::SetBorderPosition(TKorvaElementBorderPosition value) {
-  TkvElement* element = Element();
-  if (!element || element->GetBorderPosition() == value) return false;
-  TkvElement next;
-  next.Assign(*element);
-  next.SetBorderPosition(value);
-  return ApplyNewState(next, true, [&](IMultiDriver& devices, int memory, int layer) {
-    devices.SetDevicesPresetLayerBorder(true, memory, layer, next.GetBorderType(),
-                                        QPoint(next.GetBorderSizeH(), next.GetBorderSizeV()), next.GetBorderAlpha(),
-                                        next.GetBorderColor(), next.GetBorderPosition());
-  });
+  const TkvElement* element = Element();
+  return ApplyListChange(
+      element && element->GetBorderPosition() == value, [value](TkvElement& e) { e.SetBorderPosition(value); },
+      lpmBorder, SendBorder);
 }
 
 bool TkvLayerProgrammer::SetExtendFlying(bool value) {

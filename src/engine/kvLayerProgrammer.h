@@ -177,6 +177,9 @@ class TkvLayerProgrammer {
   // A refused window change: coders back, a position to where the preset has room.
   void RestoreWindowCoders(const TkvElement& oldState, const TkvElement& attempted);
   bool ApplyWindow(const TkvElement& newState);
+  // A choice from a list: the changed element, sent by send to the units that keep the layer.
+  bool ApplyListChange(bool unchanged, const std::function<void(TkvElement&)>& change, TLayerProgMode shownBy,
+                       void (*send)(IMultiDriver&, int, int, const TkvElement&));
   void Save();
   void Log(const QString& text) const;
 

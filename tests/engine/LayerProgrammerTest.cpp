@@ -7,27 +7,15 @@
 #include <tuple>
 
 #include "FakeMultiDriver.h"
+#include "FakeShowSources.h"
 #include "kvClock.h"
 #include "kvLayerProgrammer.h"
 #include "kvScreen.h"
 #include "kvScreenGeometry.h"
-#include "kvSourceContext.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
-
-class TShowSources : public IkvSourceContext {
- public:
-  TShowSources() { KvInstallSourceContext(this); }
-  ~TShowSources() override { KvInstallSourceContext(nullptr); }
-  TkvSourceList* GetShowSources() const override { return const_cast<TkvSourceList*>(&Sources); }
-  std::optional<QString> GetMatrixName(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenFrameValid(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenLogoValid(int) const override { return std::nullopt; }
-  std::optional<TkvScreenCapacity> GetScreenCapacity(int) const override { return std::nullopt; }
-  TkvSourceList Sources;
-};
 
 // Units at their own placement that remember which layer each element was given.
 class TWallDevices : public TFakeMultiDriver {
@@ -120,7 +108,7 @@ class LayerProgrammerTest : public ::testing::Test {
   }
 
   TkvScopedFakeClock fClock;
-  TShowSources fShow;
+  TFakeShowSources fShow;
   TWallDevices fDevices;
   TkvScreen fScreen;
   TkvLayerProgrammer fProg;

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "FakeMultiDriver.h"
+#include "FakeShowSources.h"
 #include "FormCoder.h"
 #include "ProgLayer.h"
 #include "kvButton.h"
@@ -13,21 +14,8 @@
 #include "kvComboBox.h"
 #include "kvScreen.h"
 #include "kvScreenGeometry.h"
-#include "kvSourceContext.h"
 
 namespace {
-
-class TShowSources : public IkvSourceContext {
- public:
-  TShowSources() { KvInstallSourceContext(this); }
-  ~TShowSources() override { KvInstallSourceContext(nullptr); }
-  TkvSourceList* GetShowSources() const override { return const_cast<TkvSourceList*>(&Sources); }
-  std::optional<QString> GetMatrixName(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenFrameValid(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenLogoValid(int) const override { return std::nullopt; }
-  std::optional<TkvScreenCapacity> GetScreenCapacity(int) const override { return std::nullopt; }
-  TkvSourceList Sources;
-};
 
 // Units at their own placement.
 class TWallDevices : public TFakeMultiDriver {
@@ -69,7 +57,7 @@ class ProgLayerTest : public ::testing::Test {
   }
 
   TkvScopedFakeClock fClock;
-  TShowSources fShow;
+  TFakeShowSources fShow;
   TWallDevices fDevices;
   TkvScreen fScreen;
   TFormCoder fPanel;
