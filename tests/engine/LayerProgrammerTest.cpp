@@ -278,6 +278,50 @@ TEST_F(LayerProgrammerTest, GridPositionsZeroAndNAlignTheEdges) {
   EXPECT_FALSE(fProg.SnapPosition(1, 5, 0));
 }
 
+TEST_F(LayerProgrammerTest, ASlideThatCrossesOntoTheNextUnitLoadsIt) {
+  // Sliding in from the right, the layer passes over the second unit on its way.
+  AddLayer(0, 0, 10);
+  fDevices.Layers[{0, 2, 0}] = 1;
+  fProg.Edit(&fScreen, 0, 0);
+  fDevices.ClearCalls();
+
+  ASSERT_TRUE(fProg.SetTransitionIn(trSlideRightToLeft));
+
+  EXPECT_TRUE(Sent().contains("SetDevicesPresetLayerTransition(True, 2, 1, 4, 0, 0, 0)"));
+  EXPECT_EQ(fDevices.CountCalls("SetDeviceAssignPresetElementsToLayers"), 1);
+  EXPECT_TRUE(fDevices.CallsTo("SetDeviceAssignPresetElementsToLayers")
+                  .first()
+                  .startsWith("SetDeviceAssignPresetElementsToLayers(1, "));
+}
+
+TEST_F(LayerProgrammerTest, TheModePointsTheJoystickAndFallsBackForALogo) {
+  AddLayer(0, 0, 10);
+  QList<int> keys;
+  fProg.SetOnJoystickKey([&](int key) { keys << key; });
+  fProg.Edit(&fScreen, 0, 0);
+  for (int mode : {lpmWindow, lpmMask, lpmBorder, lpmMore}) fProg.SetMode(mode);
+  EXPECT_EQ(keys, (QList<int>{0, 15, 17, 0, 0}));
+
+  fShow.Sources.GetItem(0)->SetSType(stLogo);
+  fProg.SetMode(lpmMask);
+  EXPECT_EQ(fProg.GetMode(), lpmTransition);
+  EXPECT_EQ(fProg.GetTitle(), QStringLiteral("Element #1"));
+}
+
+TEST_F(LayerProgrammerTest, SizeRatiosKeepTheWidth) {
+  AddLayer(0, 0, 10);
+  Element(0).SetHSize(640);
+  fProg.Edit(&fScreen, 0, 0);
+  ASSERT_TRUE(fProg.SnapSize(lsr16x9, 1));
+  EXPECT_EQ(Element(0).GetHSize(), 640);
+  EXPECT_EQ(Element(0).GetVSize(), 360);
+  const QSize wall = KvWallSize(fScreen.GetScreenContent().Wall);
+  ASSERT_TRUE(fProg.SnapSize(lsrGridBlock, 1));
+  EXPECT_EQ(Element(0).GetHSize(), wall.width() / 4);
+  EXPECT_EQ(Element(0).GetVSize(), wall.height() / 4);
+  EXPECT_EQ(fProg.GetCoders()[2].Value, wall.width() / 4);
+}
+
 // --- the validity rule --------------------------------------------------------------------------
 
 struct TValidityCase {
