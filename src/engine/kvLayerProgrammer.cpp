@@ -188,6 +188,9 @@ int TkvLayerProgrammer::PresetMemory() const {
 }
 
 QList<int> TkvLayerProgrammer::Memories() const {
+  // An element outside the preset has no layer on any unit.
+  const TkvPreset* preset = fScreen ? fScreen->GetPresets().GetItem(fPreset) : nullptr;
+  if (!preset || !preset->GetElementInPreset(fElement)) return {};
   // What is on air is also in the preview memory, which the next take shows.
   switch (PresetMemory()) {
     case kProgramMemory:

@@ -199,6 +199,17 @@ TEST_F(LayerProgrammerTest, APresetNeitherOnAirNorOnPreviewIsSavedAndNothingIsSe
   EXPECT_EQ(fSaves, 1);
 }
 
+TEST_F(LayerProgrammerTest, AnElementOutsideThePresetIsSavedAndNothingIsSent) {
+  AddLayer(0, 0, 10);
+  fScreen.SetPresetElement(0, 0, false);
+  EditWindow(0);
+
+  ASSERT_TRUE(fProg.SetCoderUserValue(1, fUnit + 10));
+
+  EXPECT_EQ(Sent(), QStringList());
+  EXPECT_EQ(fSaves, 1);
+}
+
 TEST_F(LayerProgrammerTest, AValueTheDevicesCannotTakePutsCoderAndElementBack) {
   AddLayer(0, 0, 10);
   fDevices.Layers[{0, 2, 0}] = 1;
