@@ -15,6 +15,7 @@
 
 #include "kvClock.h"
 #include "kvElement.h"
+#include "kvEvent.h"
 #include "kvTypes.h"
 
 class IMultiDriver;
@@ -139,13 +140,23 @@ class TkvLayerProgrammer {
 
   // --- what the owner does for the engine
   // The coders changed (new mode, element, refusal, snap): the panel shows them again.
-  void SetOnCodersChanged(std::function<void()> handler) { fOnCodersChanged = std::move(handler); }
+  void SetOnCodersChanged(std::function<void()> handler) {
+    KvSetHandler(fOnCodersChanged, std::move(handler), Q_FUNC_INFO);
+  }
   // The element must be written to its screen's file.
-  void SetOnSaveElement(std::function<void(TkvScreen&, int element)> handler) { fOnSaveElement = std::move(handler); }
+  void SetOnSaveElement(std::function<void(TkvScreen&, int element)> handler) {
+    KvSetHandler(fOnSaveElement, std::move(handler), Q_FUNC_INFO);
+  }
   // The live page: its joystick key, its settings LCD, its whole display.
-  void SetOnJoystickKey(std::function<void(int key)> handler) { fOnJoystickKey = std::move(handler); }
-  void SetOnSettingsLcd(std::function<void()> handler) { fOnSettingsLcd = std::move(handler); }
-  void SetOnRefreshDisplay(std::function<void()> handler) { fOnRefreshDisplay = std::move(handler); }
+  void SetOnJoystickKey(std::function<void(int key)> handler) {
+    KvSetHandler(fOnJoystickKey, std::move(handler), Q_FUNC_INFO);
+  }
+  void SetOnSettingsLcd(std::function<void()> handler) {
+    KvSetHandler(fOnSettingsLcd, std::move(handler), Q_FUNC_INFO);
+  }
+  void SetOnRefreshDisplay(std::function<void()> handler) {
+    KvSetHandler(fOnRefreshDisplay, std::move(handler), Q_FUNC_INFO);
+  }
 
   // --- the device side, public for the page's reload and for tests
   // Reloads every element of the edited preset of that source type on one device.

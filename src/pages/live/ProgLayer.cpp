@@ -198,6 +198,10 @@ TProgLayer::TProgLayer(QWidget* parent) : TkvFrame(parent) {
   RefreshControls();
 }
 
+TProgLayer::~TProgLayer() {
+  if (fBound && fCoderPanel) fCoderPanel->SetOnCoderUserChange(nullptr);
+}
+
 void TProgLayer::SetCoderPanel(TFormCoder* panel) {
   if (fBound) SetDisplayedAndBound(false);
   fCoderPanel = panel;
@@ -214,11 +218,13 @@ void TProgLayer::SetDisplayedAndBound(bool displayed) {
   if (!displayed) fProgrammer.CheckChange();
   if (!fCoderPanel || displayed == fBound) return;
   fBound = displayed;
-  fCoderPanel->SetOnCoderUserChange(nullptr);
-  if (displayed) {
-    fCoderPanel->SetOnCoderUserChange([this](int coder) { OnCoderUserChange(coder); });
-    RefreshCoders();
+  // One frame at a time holds the panel: binding over another frame is reported.
+  if (!displayed) {
+    fCoderPanel->SetOnCoderUserChange(nullptr);
+    return;
   }
+  fCoderPanel->SetOnCoderUserChange([this](int coder) { OnCoderUserChange(coder); });
+  RefreshCoders();
 }
 
 QString TProgLayer::GetTitle() const { return fTitle->text(); }

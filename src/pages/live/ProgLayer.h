@@ -22,6 +22,8 @@ class TProgLayer : public TkvFrame {
   Q_OBJECT
  public:
   explicit TProgLayer(QWidget* parent = nullptr);
+  // The panel outlives the frame: it must not keep calling into it.
+  ~TProgLayer() override;
 
   // The coder panel the four coders are shown on (not owned; none: coders are not shown).
   void SetCoderPanel(TFormCoder* panel);

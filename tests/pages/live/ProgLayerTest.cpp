@@ -7,6 +7,7 @@
 #include "FakeMultiDriver.h"
 #include "FakeShowSources.h"
 #include "FormCoder.h"
+#include "LogCapture.h"
 #include "ProgLayer.h"
 #include "kvButton.h"
 #include "kvCheckBox.h"
@@ -120,6 +121,22 @@ TEST_F(ProgLayerTest, WhileHiddenThePanelIsNotBound) {
   fFrame.SetDisplayedAndBound(true);
   fPanel.SetCoderValue(1, 50, true);
   EXPECT_EQ(Element(0).GetHPos(), 50);
+}
+
+TEST_F(ProgLayerTest, APanelThatOutlivesTheFrameIsLetGo) {
+  TLogCapture log;
+  {
+    TProgLayer other;
+    fFrame.SetDisplayedAndBound(false);
+    other.SetCoderPanel(&fPanel);
+    other.SetDisplayedAndBound(true);
+  }
+  // Still bound to the destroyed frame, the panel would report this over the old handler.
+  fFrame.SetDisplayedAndBound(true);
+  EXPECT_TRUE(TLogCapture::Containing(QStringLiteral("set a handler over another one")).isEmpty());
+  fFrame.SetMode(lpmWindow);
+  fPanel.SetCoderValue(1, 1, true);
+  EXPECT_EQ(Element(0).GetHPos(), 1);
 }
 
 TEST_F(ProgLayerTest, TheGridHasOnePlaceMoreThanItsCells) {
