@@ -77,11 +77,11 @@ constexpr std::array<const char*, 9> kLayerSizeRatioTexts{{
     "21:9",
 }};
 
-static_assert(kTransitionInTexts.size() == KvEnumCount<TTransitionType>());
-static_assert(kTransitionOutTexts.size() == KvEnumCount<TTransitionType>());
-static_assert(kBorderTypeTexts.size() == KvEnumCount<TBorderType>());
-static_assert(kBorderPositionTexts.size() == KvEnumCount<TKorvaElementBorderPosition>());
-static_assert(kLayerSizeRatioTexts.size() == kLayerSizeRatioCount);
+static_assert(kTransitionInTexts.size() == std::size_t(KvEnumCount<TTransitionType>()));
+static_assert(kTransitionOutTexts.size() == std::size_t(KvEnumCount<TTransitionType>()));
+static_assert(kBorderTypeTexts.size() == std::size_t(KvEnumCount<TBorderType>()));
+static_assert(kBorderPositionTexts.size() == std::size_t(KvEnumCount<TKorvaElementBorderPosition>()));
+static_assert(kLayerSizeRatioTexts.size() == std::size_t(kLayerSizeRatioCount));
 
 constexpr std::array<const char*, kLayerProgModeCount> kModeCaptions{
     {"Transition", "Window", "Mask", "Border", "More"}};
