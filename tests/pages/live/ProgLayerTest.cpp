@@ -113,6 +113,18 @@ TEST_F(ProgLayerTest, ATransitionModeHidesTheCodersOfCutsAndAFrameCannotOpenTheW
   EXPECT_EQ(fFrame.TransitionInList()->GetItemIndex(), 1);
 }
 
+TEST_F(ProgLayerTest, ACheckBoxWhoseChangeTheDevicesRefuseIsPutBack) {
+  fFrame.SetMode(lpmWindow);
+  fDevices.SetRangeError("SetDevicesPresetEmpty");
+  fFrame.ExtendFlyingBox()->click();
+  EXPECT_FALSE(Element(0).GetExtendFlying());
+  EXPECT_FALSE(fFrame.ExtendFlyingBox()->isChecked());
+  fDevices.SetRangeError("SetDevicesPresetEmpty", false);
+  fFrame.ExtendFlyingBox()->click();
+  EXPECT_TRUE(Element(0).GetExtendFlying());
+  EXPECT_TRUE(fFrame.ExtendFlyingBox()->isChecked());
+}
+
 TEST_F(ProgLayerTest, WhileHiddenThePanelIsNotBound) {
   fFrame.SetMode(lpmWindow);
   fFrame.SetDisplayedAndBound(false);
