@@ -76,6 +76,38 @@ TShowRoot::TShowRoot(QWidget* parent)
   fWait = KvProcessingWait();
   fSelection = std::make_unique<TkvShowSelection>(MakeLinks());
   fSelection->InitShow();
+  fTakeEngine = std::make_unique<TkvTakeEngine>(
+      *this, [this](const std::function<bool()>& done, int timeoutMs) { return fWait(done, timeoutMs); }, nullptr,
+      &fDisableProcessingTimer);
+  fTakes = EngineTakes();
+}
+
+TShowRootTakes TShowRoot::EngineTakes() {
+  TShowRootTakes takes;
+  takes.TakeRunning = [this](int screen) {
+    return screen >= 0 && screen < TkvTakeEngine::kScreenCount && fTakeEngine->GetTakeRecord(screen).fTakeRunning;
+  };
+  takes.TakeRunningByTBar = [this] { return fTakeEngine->CheckTakeByTBar(); };
+  takes.OnInternalTimer = [this] { fTakeEngine->OnTakeTimer(); };
+  takes.OnExternalTimer = [this] { fTakeEngine->ReplayMissedTBarEvent(); };
+  takes.TakeKey = [this](int key) {
+    switch (key) {
+      case kkTransitionTake: fTakeEngine->TakeKey(); break;
+      case kkTransitionTakeBack: fTakeEngine->TakeBackKey(); break;
+      case kkTransitionStepBack: fTakeEngine->StepBackKey(); break;
+      case kkTransitionTakeTBar: fTakeEngine->TakeTBarKey(); break;
+      default: break;
+    }
+  };
+  takes.TBarEvent = [this](int position) { fTakeEngine->MessageTBarEvent(position); };
+  takes.DoTakeWhenReady = [this](int screen) { fTakeEngine->DoTakeWhenReady(screen); };
+  takes.InitShow = [this](const TkvTBarSeed& seed) {
+    TkvTakeEngine::TkvTakeShow show;
+    for (int i = 0; fScreens && i < TkvTakeEngine::kScreenCount; ++i) show.Screens[i] = fScreens->GetItem(i);
+    fTakeEngine->SetShow(show);
+    fTakeEngine->SeedTBar(seed.AtEnd, seed.StartValue, seed.PrevValue, seed.CurrValue);
+  };
+  return takes;
 }
 
 TShowRoot::~TShowRoot() {
@@ -125,6 +157,9 @@ TkvSelectionLinks TShowRoot::MakeLinks() {
 }
 
 void TShowRoot::SetOpenShow(TkvScreenList* screens, TkvSourceList* sources) {
+  // A show closed (or another opened): no take goes on with the old screens; the new show's
+  // screens reach the engine when the page first shows it.
+  if (fScreens != screens || !screens) fTakeEngine->SetShow({});
   fScreens = screens;
   fSources = sources;
   fSelection->Links().Screens = screens;
@@ -142,6 +177,7 @@ void TShowRoot::FormShow() {
   if (fCoreVars && fCoreVars->GetLogCommander() && !fLogger)
     fLogger = fCoreVars->GetLogCommander()->CreateLogUnit(QStringLiteral("ShowRoot"), true);
   fSelection->Links().Logger = fLogger;
+  fTakeEngine->SetLogger(fLogger);
   fSelection->Links().Console = ConsoleOutput();
   if (ShowOpen() && fScreens->GetItemIndex() < 0) {
     // First showing of this show: a fresh selection, the T-bar where the console has it.
@@ -166,6 +202,7 @@ void TShowRoot::hideEvent(QHideEvent* event) {
     for (int key = 0; key < kKeyboardKeyCount; ++key) output->SetKeyLight(key, TKeyLight{});
   if (fLogger && fCoreVars && fCoreVars->GetLogCommander()) {
     fSelection->Links().Logger = nullptr;
+    fTakeEngine->SetLogger(nullptr);
     fCoreVars->GetLogCommander()->DeleteLogUnit(fLogger);
     fLogger = nullptr;
   }

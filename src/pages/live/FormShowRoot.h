@@ -3,8 +3,9 @@
 // selection (TkvShowSelection) and shows it: the menu bar, one of eight frames and the
 // status bar. Console events come in through the main window as posted messages and are
 // handled one at a time; the 25 ms tick initialises the screens whose devices became
-// ready. The take engine plugs in through TShowRootTakes: the page hands it the Take
-// keys and the T-bar, asks it whether a take runs, and steps it from the 25 ms tick.
+// ready. The page owns the take engine and reaches it through TShowRootTakes: the page
+// hands it the Take keys and the T-bar, asks it whether a take runs, and steps it from
+// the 25 ms and 75 ms ticks (tests may hand the page other hooks).
 
 #include <QPointer>
 #include <functional>
@@ -14,6 +15,8 @@
 #include "kvRuntimeLinks.h"
 #include "kvScreenInit.h"
 #include "kvShowSelection.h"
+#include "kvTakeEngine.h"
+#include "kvTakePage.h"
 
 class QLabel;
 class TkvMsgBox;
@@ -63,7 +66,7 @@ struct TShowRootShowLinks {
   std::function<void()> CloseShow;
 };
 
-class TShowRoot : public TkvForm, public IkvLiveShowPage {
+class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
   Q_OBJECT
  public:
   // The longest pause a sequence makes while the devices end a take.
@@ -75,6 +78,7 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   // The open show's screens and sources (not owned); none: no show open.
   void SetOpenShow(TkvScreenList* screens, TkvSourceList* sources);
   void SetTakes(TShowRootTakes takes) { fTakes = std::move(takes); }
+  TkvTakeEngine& TakeEngine() { return *fTakeEngine; }
   void SetShowLinks(TShowRootShowLinks links) { fShowLinks = std::move(links); }
 
   // The three menu buttons: matrix routers, screen properties, close the show (the
@@ -112,21 +116,19 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   void MessageJoyBtnEvent(bool pressed) override;
   void MessageCoderEvent(int coder) override;
 
-  // Refreshes the frame captions and the status of the selection.
-  void UpdateDisplay();
-
-  // What the take engine asks of the page.
-  void SetStatusText(const QString& text, int level);
-  void OnBeforeSelectionChange() { fSelection->OnBeforeSelectionChange(); }
-  bool InShow() const { return fSelection->fInShow; }
-  void SetBargraphActive(bool active) { SetBargraphType(active ? btBargraph : btInactive); }
+  // IkvTakePage, and the refresh of the frame captions and the selection's status.
+  void UpdateDisplay() override;
+  void SetStatusText(const QString& text, int level) override;
+  void OnBeforeSelectionChange() override { fSelection->OnBeforeSelectionChange(); }
+  bool InShow() const override { return fSelection->fInShow; }
+  void SetBargraphActive(bool active) override { SetBargraphType(active ? btBargraph : btInactive); }
   // The T-bar's position as the console last reported it (0..1024; 0 without a console).
-  int GetTBarPosition();
+  int GetTBarPosition() override;
   // The joystick moves programming frames, which come later: nothing is pending yet.
-  void ClearJoyMovingIncrement() {}
-  bool GetMultiScreenEdit() const { return fSelection->GetEditMode() == emMultiScreen; }
+  void ClearJoyMovingIncrement() override {}
+  bool GetMultiScreenEdit() const override { return fSelection->GetEditMode() == emMultiScreen; }
   // Makes the screen current (when it is not) and puts the preset on its preview.
-  void SelectPresetOnPreview(int screen, int preset);
+  void SelectPresetOnPreview(int screen, int preset) override;
 
  protected:
   void FormShow() override;
@@ -144,6 +146,8 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   void CycleFrames(int direction);
   void HookSelectionChanges();
   TkvSelectionLinks MakeLinks();
+  // The hooks that drive the page's own take engine.
+  TShowRootTakes EngineTakes();
   QPair<QString, QString> DescribePreset() const;
   QPair<QString, QString> DescribeElement() const;
   QPair<QString, QString> DescribeSource() const;
@@ -154,7 +158,8 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage {
   TShowRootTakes fTakes;
   TShowRootShowLinks fShowLinks;
   TkvWaitFunction fWait;
-  int fDisableProcessingTimer = 0;
+  int fDisableProcessingTimer = 0;  // shared with the take engine
+  std::unique_ptr<TkvTakeEngine> fTakeEngine;
   TkvTBarSeed fTBarSeed;
   TLogUnit* fLogger = nullptr;
   std::unique_ptr<TkvShowSelection> fSelection;
