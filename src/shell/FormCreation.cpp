@@ -7,10 +7,14 @@
 #include "LogOn.h"
 #include "Main.h"
 #include "PendingForms.h"
+#include "ShowMainMenu.h"
+#include "ShowSelect.h"
 #include "SplashScreen.h"
 #include "SystemConfig.h"
 #include "Theme.h"
 #include "kvProgramSettings.h"
+#include "kvShowAddresses.h"
+#include "kvShowLibrary.h"
 #include "kvTimer.h"
 #include "kvSystem.h"
 #include "kvUsbKey.h"
@@ -71,8 +75,8 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   TSystemConfig* systemConfig = systemConfigPage.get();
   fPages.push_back(std::move(systemConfigPage));
   auto* showMainMenu = Create<TShowMainMenu>();
-  Create<TShowRoot>();
-  Create<TShowSelect>();
+  auto* showRoot = Create<TShowRoot>();
+  auto* showSelect = Create<TShowSelect>();
   Create<TScreenProperties>();
   Create<TMatrixList>();
   Create<TMatrixProperties>();
@@ -92,6 +96,21 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   Create<TRecordingSettings>();
 
   fLogOn->SetUserEditor(fEditUser);
+  TkvCoreVars* coreVars = fMain->GetCoreVars();
+  TkvShowLibraryContext showContext;
+  showContext.LogCommander = coreVars->GetLogCommander();
+  showContext.DumpInfo = [coreVars] { return coreVars->GetKorvaInfo(); };
+  showContext.UsbKey = TkvUsbKey::FromSettings(settings);
+  fShowLibrary = std::make_unique<TkvShowLibrary>(showContext);
+  fShowAddresses = std::make_unique<TkvOpenShowAddresses>(*fShowLibrary);
+  coreVars->SetShowAddresses(fShowAddresses.get());
+  showMainMenu->SetLibrary(fShowLibrary.get());
+  showMainMenu->SetSelection(showSelect);
+  showSelect->SetLibrary(fShowLibrary.get());
+  showMainMenu->SetOnShowOpened([showRoot] {
+    showRoot->setEnabled(true);
+    showRoot->ShowModal();
+  });
   // The status board lives on the external display; the home page stays the active page.
   extendedMain->SetActivatesOnShow(false);
   // No live show page yet: console messages find no page to go to.
@@ -110,6 +129,9 @@ void TKorvaForms::StartUp() {
 }
 
 TKorvaForms::~TKorvaForms() {
+  // The open show closes first: its logs go to the log commander of the core services.
+  if (fMain) fMain->GetCoreVars()->SetShowAddresses(nullptr);
+  fShowLibrary.reset();
   while (!fPages.empty()) fPages.pop_back();
   fMain.reset();
 }
