@@ -116,15 +116,12 @@ void TShowSelect::CloseSelection(int result) {
 }
 
 void TShowSelect::HandleKeyPressed(int key) {
-  const int count = fList->GetCount();
-  if (count == 0) return;
-  const int index = fList->GetItemIndex();
   switch (key) {
     case kkSettingsUp:
-      fList->SetItemIndex(index < 0 ? 0 : std::max(0, index - 1));
+      fList->MoveItemIndex(-1);
       break;
     case kkSettingsDown:
-      fList->SetItemIndex(std::min(count - 1, index + 1));
+      fList->MoveItemIndex(+1);
       break;
     case kkSettingsEnter:
       if (fForm == TShowSelectForm::UseOrModify)
