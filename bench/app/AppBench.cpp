@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "FormCreation.h"
@@ -99,11 +101,17 @@ void BM_LoadSettingsOf200000Keys(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadSettingsOf200000Keys)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
+// A list of 100 000 users with hashed passwords (18 MB). Argument 0: the file as the
+// console writes it (the administrator first): the start only reads it. Argument 1: a file
+// without the administrator: the start adds it and rewrites the whole list.
 void BM_LoadUsersOf100000(benchmark::State& state) {
   KvSetPasswordCost(TkvPasswordCost::Fastest);
+  const bool rewrite = state.range(0) == 1;
   const QByteArray hash = KvHashPassword(QStringLiteral("Tamarind")).toUtf8();
   QByteArray text = "<?xml version=\"1.0\"?>\n<Korva>\n  <Users>\n";
-  for (int i = 0; i < 100000; ++i) {
+  const int first = rewrite ? 0 : 1;
+  if (!rewrite) text += "    <Item0>\n      <Name>Administrator</Name>\n      <Password>" + hash + "</Password>\n    </Item0>\n";
+  for (int i = first; i < 100000 + first; ++i) {
     const QByteArray item = "Item" + QByteArray::number(i);
     text += "    <" + item + ">\n      <Name>User" + QByteArray::number(i) + "</Name>\n      <Password>" + hash +
             "</Password>\n    </" + item + ">\n";
@@ -113,17 +121,29 @@ void BM_LoadUsersOf100000(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     QTemporaryDir data;
-    QFile file(QDir(data.path()).filePath(QStringLiteral("Users.xml")));
+    const QString fileName = QDir(data.path()).filePath(QStringLiteral("Users.xml"));
+    QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size()) return state.SkipWithError("cannot write");
     file.close();
+    const QDateTime written = QFileInfo(fileName).lastModified();
     TkvUserList users;
     users.SetDataPath(data.path());
     state.ResumeTiming();
     users.LoadAtStart(QStringLiteral("Tamarind"));
+    state.PauseTiming();
     if (users.Count() != 100001) return state.SkipWithError("users lost");
+    if (!rewrite && QFileInfo(fileName).lastModified() != written) return state.SkipWithError("rewritten");
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LoadUsersOf100000)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_LoadUsersOf100000)
+    ->ArgName("rewrite")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

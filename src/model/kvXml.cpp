@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTextStream>
 #include <QXmlStreamReader>
 #include <QtNumeric>
 #include <algorithm>
@@ -40,27 +41,49 @@ QString XmlSafe(const QString& text) {
   return changed ? safe : text;
 }
 
-// One streaming pass before the document is built: documents that declare a document
-// type, nest deeper than kMaxXmlDepth or are not well-formed are refused here, so that
-// no hostile file makes the tree builder run long or deep.
-bool CheckDocumentShape(const QByteArray& bytes, QString* error) {
+// The document is built in one streaming pass that also refuses what no data file of
+// ours holds: a document type declaration, or elements nested deeper than kMaxXmlDepth.
+// No hostile file makes the builder run long or deep. Only elements and their text are
+// kept with their comments, so that saving one item in place leaves the rest as it was
+// (blank text never counts).
+bool BuildDocument(const QByteArray& bytes, QDomDocument& document, QString* error) {
   QXmlStreamReader reader(bytes);
+  document = QDomDocument();
+  QDomElement current;  // null above the document element
   int depth = 0;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::DTD:
         SetError(error, QStringLiteral("document type declarations are not accepted"));
         return false;
-      case QXmlStreamReader::StartElement:
+      case QXmlStreamReader::StartElement: {
         if (++depth > kMaxXmlDepth) {
           SetError(error, QStringLiteral("line %1: elements nested deeper than %2")
                               .arg(reader.lineNumber())
                               .arg(kMaxXmlDepth));
           return false;
         }
+        QDomElement element = document.createElement(reader.qualifiedName().toString());
+        const QXmlStreamAttributes attributes = reader.attributes();  // const: iterating never copies
+        for (const QXmlStreamAttribute& attribute : attributes)
+          element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
+        if (current.isNull()) document.appendChild(element);
+        else current.appendChild(element);
+        current = element;
         break;
+      }
       case QXmlStreamReader::EndElement:
         --depth;
+        current = current.parentNode().toElement();
+        break;
+      case QXmlStreamReader::Characters:
+        if (reader.isWhitespace() || current.isNull()) break;
+        if (reader.isCDATA()) current.appendChild(document.createCDATASection(reader.text().toString()));
+        else current.appendChild(document.createTextNode(reader.text().toString()));
+        break;
+      case QXmlStreamReader::Comment:
+        if (current.isNull()) document.appendChild(document.createComment(reader.text().toString()));
+        else current.appendChild(document.createComment(reader.text().toString()));
         break;
       default:
         break;
@@ -72,6 +95,94 @@ bool CheckDocumentShape(const QByteArray& bytes, QString* error) {
   }
   return true;
 }
+
+// Writes the document as QDomDocument::toString(2) does, byte for byte, without its
+// text stream: saving a large list is mostly this.
+class TkvDocumentWriter {
+ public:
+  // Declaration: what replaces the document's own XML declaration; none keeps it.
+  QString Write(const QDomDocument& document, const QString& declaration = QString()) {
+    fDeclaration = declaration;
+    fText = declaration;
+    for (QDomNode node = document.firstChild(); !node.isNull(); node = node.nextSibling()) WriteNode(node, 0);
+    return fText;
+  }
+
+ private:
+  void Indent(int depth) { fText.append(QString(depth * 2, u' ')); }
+
+  // Escapes as the tree's own writer does: '>' only after "]]"; in attributes quotes and
+  // line breaks and tabs too, in text a carriage return (so that it reads back).
+  void AppendEscaped(const QString& value, bool attribute) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+      const QChar c = value[i];
+      const char16_t u = c.unicode();
+      if (c == u'<') fText.append(u"&lt;");
+      else if (attribute && c == u'"') fText.append(u"&quot;");
+      else if (c == u'&') fText.append(u"&amp;");
+      else if (c == u'>' && i >= 2 && value[i - 1] == u']' && value[i - 2] == u']') fText.append(u"&gt;");
+      else if (attribute && (u == 0x0A || u == 0x0D || u == 0x09)) fText.append(u"&#x").append(QString::number(u, 16)).append(u';');
+      else if (!attribute && u == 0x0D) fText.append(u"&#xd;");
+      else fText.append(c);
+    }
+  }
+
+  void WriteNode(const QDomNode& node, int depth) {
+    const QDomNode previous = node.previousSibling();
+    const QDomNode next = node.nextSibling();
+    switch (node.nodeType()) {
+      case QDomNode::ElementNode: {
+        const QDomElement element = node.toElement();
+        if (!(previous.isText())) Indent(depth);
+        fText.append(u'<').append(element.tagName());
+        const QDomNamedNodeMap attributes = element.attributes();
+        for (int i = 0; i < attributes.count(); ++i) {
+          const QDomAttr attribute = attributes.item(i).toAttr();
+          fText.append(u' ').append(attribute.name()).append(u"=\"");
+          AppendEscaped(attribute.value(), true);
+          fText.append(u'"');
+        }
+        const QDomNode first = element.firstChild();
+        if (first.isNull()) {
+          fText.append(u"/>");
+        } else {
+          fText.append(u'>');
+          if (!first.isText()) fText.append(u'\n');
+          for (QDomNode child = first; !child.isNull(); child = child.nextSibling()) WriteNode(child, depth + 1);
+          if (!element.lastChild().isText()) Indent(depth);
+          fText.append(u"</").append(element.tagName()).append(u'>');
+        }
+        if (!next.isText()) fText.append(u'\n');
+        break;
+      }
+      case QDomNode::TextNode:
+        AppendEscaped(node.nodeValue(), false);
+        break;
+      case QDomNode::CDATASectionNode:
+        fText.append(u"<![CDATA[").append(QString(node.nodeValue()).replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"))).append(u"]]>");
+        break;
+      case QDomNode::CommentNode:
+        if (!previous.isText()) Indent(depth);
+        fText.append(u"<!--").append(node.nodeValue());
+        if (node.nodeValue().endsWith(u'-')) fText.append(u' ');
+        fText.append(u"-->");
+        if (!next.isText()) fText.append(u'\n');
+        break;
+      case QDomNode::ProcessingInstructionNode:
+        if (!fDeclaration.isEmpty() && node.nodeName() == u"xml") break;
+        fText.append(u"<?").append(node.nodeName()).append(u' ').append(node.nodeValue()).append(u"?>\n");
+        break;
+      default: {  // never built by our reader: the tree writes it itself
+        QTextStream stream(&fText);
+        node.save(stream, 2);
+        break;
+      }
+    }
+  }
+
+  QString fDeclaration;
+  QString fText;
+};
 
 const QByteArray kDeclaration = QByteArrayLiteral("<?xml version=\"1.0\"?>\n");
 
@@ -87,13 +198,7 @@ QString KvFileInFolder(const QString& folder, const QString& fileName) {
 bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* error) {
   QByteArray bytes;
   if (!KvReadDataFile(fileName, bytes, error)) return false;
-  if (!CheckDocumentShape(bytes, error)) return false;
-  QString message;
-  int line = 0;
-  if (!document.setContent(bytes, false, &message, &line)) {
-    SetError(error, QStringLiteral("line %1: %2").arg(line).arg(message));
-    return false;
-  }
+  if (!BuildDocument(bytes, document, error)) return false;
   if (document.documentElement().isNull()) {
     SetError(error, QStringLiteral("no document element"));
     return false;
@@ -103,12 +208,11 @@ bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* er
 
 bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QString* error) {
   // Our own declaration replaces the one the document may carry.
-  QByteArray bytes = document.toByteArray(2);
-  if (bytes.startsWith("<?xml")) bytes.remove(0, bytes.indexOf("?>") + 2);
-  while (bytes.startsWith('\n')) bytes.remove(0, 1);
-  bytes.prepend(kDeclaration);
+  const QByteArray bytes = TkvDocumentWriter().Write(document, QString::fromLatin1(kDeclaration)).toUtf8();
   return KvSaveDataFile(fileName, bytes, error);
 }
+
+QString KvDocumentText(const QDomDocument& document) { return TkvDocumentWriter().Write(document); }
 
 QDomDocument KvNewDocument(const QString& sectionName) {
   QDomDocument document;

@@ -45,6 +45,9 @@ bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* er
 // replaces FileName, so a failed or interrupted save leaves the old file whole. A
 // FileName that is a symbolic link or not a regular file is never written.
 bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QString* error = nullptr);
+// The document as text, exactly as QDomDocument::toString(2) writes it (files written
+// before keep their bytes), several times faster.
+QString KvDocumentText(const QDomDocument& document);
 
 // A new document: declaration, "Korva" and an empty section element.
 QDomDocument KvNewDocument(const QString& sectionName);

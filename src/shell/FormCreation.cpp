@@ -3,6 +3,7 @@
 #include "EditLAN.h"
 #include "EditName.h"
 #include "EditUser.h"
+#include "FormCoder.h"
 #include "Help.h"
 #include "LogOn.h"
 #include "Main.h"

@@ -59,6 +59,7 @@ TPavoMultiDriver* TkvScreen::GetPavoMultiDriver() { return MakeMultiDriver(fPavo
 TTern2MultiDriver* TkvScreen::GetTern2MultiDriver() { return MakeMultiDriver(fTern2MultiDriver); }
 
 TkvMultiDriver* TkvScreen::GetIMultiDriver() {
+  if (fSubstituteMultiDriver) return fSubstituteMultiDriver;
   switch (fScreenType) {
     case astTern:
       return GetTernMultiDriver();

@@ -49,6 +49,9 @@ class TkvScreen : public TkvListItem {
   TTern2MultiDriver* GetTern2MultiDriver();
   // The multi-driver of the screen's family.
   TkvMultiDriver* GetIMultiDriver();
+  // A device group given from outside (not owned) stands in for the family's own, so the
+  // runtime engines are driven over a recording group in tests; none: the family's own.
+  void SetSubstituteMultiDriver(TkvMultiDriver* driver) { fSubstituteMultiDriver = driver; }
 
   TKorvaScreenType GetScreenType() const { return fScreenType; }
   // A new family: the screen is no longer initialised, outputs, inputs and tallies go
@@ -167,6 +170,7 @@ class TkvScreen : public TkvListItem {
   int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;
   TkvMatrixSwitch fOnSwitchMatrix;
+  TkvMultiDriver* fSubstituteMultiDriver = nullptr;
   std::unique_ptr<TTernMultiDriver> fTernMultiDriver;
   std::unique_ptr<TPavoMultiDriver> fPavoMultiDriver;
   std::unique_ptr<TTern2MultiDriver> fTern2MultiDriver;

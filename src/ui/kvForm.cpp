@@ -103,6 +103,11 @@ void TkvForm::SetEnableExit(bool value) {
   SetKeyUsable(kkSettingsExit, value, true);
 }
 
+void TkvForm::SetHeldDisabled(bool held) {
+  fHeldDisabled = held;
+  setEnabled(!held);
+}
+
 void TkvForm::SetBargraphType(TBargraphType value) { fBargraphType = value; }
 
 int TkvForm::ShowModal() {
@@ -242,7 +247,7 @@ void TkvForm::ConsoleKeyPressed(int key) {
 }
 
 void TkvForm::OnInternalTimerUpdate(QObject*, int) {
-  if (!isEnabled() && !fBeingShown) setEnabled(true);
+  if (!isEnabled() && !fBeingShown && !fHeldDisabled) setEnabled(true);
   if (!IsActivePage()) return;
   if (fShowHelpHome) {
     fShowHelpHome = false;

@@ -79,6 +79,10 @@ class TkvForm : public QWidget, public IkvPage {
   bool IsActivePage() const;
   // The page is in the middle of being shown (its show handling has not returned).
   bool IsBeingShown() const { return fBeingShown; }
+  // A panel shown over the page keeps it disabled (no touch reaches it) until it lets go;
+  // the page then takes touches again.
+  void SetHeldDisabled(bool held);
+  bool GetHeldDisabled() const { return fHeldDisabled; }
 
   // The console clock on the settings LCD, and the T-bar LCD.
   void UpdateClock();
@@ -139,6 +143,7 @@ class TkvForm : public QWidget, public IkvPage {
   bool fShowHelpHome = false;
   bool fShowHelpRequest = false;
   bool fBeingShown = false;
+  bool fHeldDisabled = false;
   int fModalResult = mrNone;
   QEventLoop* fModalLoop = nullptr;
 };

@@ -32,6 +32,7 @@ class TkvTunerCoder : public TkvCustomControl, public TkvLoggedControl {
   void SetCoderNumber(int value) { fCoderNumber = value; }
   qint32 GetMini() const { return fMini; }
   qint32 GetMaxi() const { return fMaxi; }
+  qint32 GetStep() const { return fStep; }
   qint32 GetValue() const { return fValue; }
   int GetCoderNumber() const { return fCoderNumber; }
   QString GetDisplayText() const;

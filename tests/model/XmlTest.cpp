@@ -147,6 +147,37 @@ TEST(XmlFiles, SaveReplacesTheFileAndLeavesNoTemporary) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+// The files keep the bytes the tree's own writer gave them, and read back into the same
+// tree (text with markup characters, blanks, comments, empty and mixed elements).
+TEST(XmlFiles, WrittenTextIsTheTreeWritersAndReadsBack) {
+  const QByteArray documents[] = {
+      "<Korva><Users><Item0><Name>a &amp; b &lt;c&gt; \"q\" 'a' ]]&gt; x</Name><Empty/></Item0></Users></Korva>",
+      "<Korva a=\"1 &amp; &quot;2&quot;\"><S><!-- kept --><Item0>  lead and trail  </Item0>"
+      "<Item1>mixed<b>bold</b>tail</Item1><Item2>\u00e9t\u00e9 \xe2\x82\xac \xf0\x9f\x8e\xac\ttab</Item2></S></Korva>",
+      "<Korva><S t=\"tab\tline\nend\"><Item0><![CDATA[<raw> & ]]></Item0><Item1>cr&#xd;lf\r\nend-<!--x-->y</Item1><Deep><A><B><C>1</C></B></A></Deep></S></Korva>",
+  };
+  TempFolder folder;
+  for (const QByteArray& text : documents) {
+    folder.Write("d.xml", "<?xml version=\"1.0\"?>\n" + text);
+    QDomDocument loaded;
+    ASSERT_TRUE(KvLoadDocument(folder.Path("d.xml"), loaded)) << text.constData();
+    EXPECT_EQ(KvDocumentText(loaded).toStdString(), loaded.toString(2).toStdString());
+    QDomDocument reference;
+    ASSERT_TRUE(reference.setContent(text));
+    EXPECT_EQ(KvDocumentText(loaded), KvDocumentText(reference)) << text.constData();
+    ASSERT_TRUE(KvSaveDocument(loaded, folder.Path("again.xml")));
+    EXPECT_EQ(folder.Read("again.xml"), "<?xml version=\"1.0\"?>\n" + loaded.toString(2).toUtf8());
+    QDomDocument again;
+    ASSERT_TRUE(KvLoadDocument(folder.Path("again.xml"), again));
+    EXPECT_EQ(KvDocumentText(again), KvDocumentText(loaded)) << text.constData();
+  }
+  // A new document carries its own declaration: the file holds one.
+  QDomDocument fresh = KvNewDocument("Users");
+  KvWriteText(KvGetSection(fresh, "Users"), "Name", "x");
+  ASSERT_TRUE(KvSaveDocument(fresh, folder.Path("new.xml")));
+  EXPECT_EQ(folder.Read("new.xml"), "<?xml version=\"1.0\"?>\n<Korva>\n  <Users>\n    <Name>x</Name>\n  </Users>\n</Korva>\n");
+}
+
 // Hostile files are refused before a document is built: deep nesting by a streaming
 // pass (the tree builder is slow and deep on it), size and file kind before reading.
 TEST(XmlFiles, LoadRefusesDeepNestingHugeFilesAndFifos) {
