@@ -19,6 +19,7 @@
 #include "kvTimer.h"
 #include "kvSystem.h"
 #include "kvUsbKey.h"
+#include "kvUser.h"
 #include "kvVersion.h"
 #include "KeyboardDriverHard.h"
 
@@ -105,6 +106,9 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   fShowLibrary = std::make_unique<TkvShowLibrary>(showContext);
   fShowAddresses = std::make_unique<TkvOpenShowAddresses>(*fShowLibrary);
   coreVars->SetShowAddresses(fShowAddresses.get());
+  // A log-on ends the open show (the user's show list is read again then).
+  TkvShowLibrary* library = fShowLibrary.get();
+  coreVars->GetUsers()->SetOnBeforeItemIndexChange([library](TkvList*) { library->CloseShow(); });
   showMainMenu->SetLibrary(fShowLibrary.get());
   showMainMenu->SetSelection(showSelect);
   showSelect->SetLibrary(fShowLibrary.get());
@@ -131,7 +135,10 @@ void TKorvaForms::StartUp() {
 
 TKorvaForms::~TKorvaForms() {
   // The open show closes first: its logs go to the log commander of the core services.
-  if (fMain) fMain->GetCoreVars()->SetShowAddresses(nullptr);
+  if (fMain) {
+    fMain->GetCoreVars()->SetShowAddresses(nullptr);
+    fMain->GetCoreVars()->GetUsers()->SetOnBeforeItemIndexChange({});
+  }
   fShowLibrary.reset();
   while (!fPages.empty()) fPages.pop_back();
   fMain.reset();

@@ -123,9 +123,12 @@ TkvShowLibrary::TkvShowLibrary(TkvShowLibraryContext context) : fContext(std::mo
 TkvShowLibrary::~TkvShowLibrary() { CloseShow(); }
 
 void TkvShowLibrary::SetUser(TkvUser* user) {
-  if (user == fUser) return;
-  CloseShow();
-  fUser = user;
+  if (user != fUser) {
+    CloseShow();
+    fUser = user;
+  }
+  // A list read again has lost its current item.
+  ResyncOpenIndex();
 }
 
 TkvShowList* TkvShowLibrary::GetShows() const { return fUser ? fUser->GetShows() : nullptr; }
@@ -139,7 +142,7 @@ QString TkvShowLibrary::ShowFolder(const QString& name) const { return QDir(GetL
 
 TkvShow* TkvShowLibrary::GetOpenShowItem() const {
   const TkvShowList* shows = GetShows();
-  return fOpen && shows ? shows->GetCurrent() : nullptr;
+  return fOpen && shows ? shows->GetItem(shows->IndexOf(fOpenName)) : nullptr;
 }
 
 void TkvShowLibrary::Notice(const QString& text) const { qWarning().noquote() << "Shows:" << text; }

@@ -57,7 +57,8 @@ class TkvShowLibrary {
   TkvShowLibrary(const TkvShowLibrary&) = delete;
   TkvShowLibrary& operator=(const TkvShowLibrary&) = delete;
 
-  // The user whose library is used; another user closes the open show.
+  // The user whose library is used; another user closes the open show. The same user
+  // again makes the open show the current item of its list (read again at a log-on).
   void SetUser(TkvUser* user);
   TkvUser* GetUser() const { return fUser; }
   // The user's show list; none without a user.

@@ -237,6 +237,23 @@ TEST_F(ShowLibrary, OperationsOnOtherShowsLeaveTheOpenShowOpen) {
   EXPECT_FALSE(QFileInfo::exists(ShowFolder(QStringLiteral("B2"))));
 }
 
+TEST_F(ShowLibrary, AnotherUserClosesTheShowAndAReadAgainListFindsItAgain) {
+  MakeShow(QStringLiteral("A"));
+  MakeShow(QStringLiteral("B"));
+  ASSERT_EQ(fLibrary.OpenShow(1), TkvShowResult::Done);
+  ASSERT_TRUE(Shows().Load());  // what a log-on of the same user does
+  EXPECT_EQ(Shows().GetItemIndex(), -1);
+  fLibrary.SetUser(&fUser);
+  EXPECT_EQ(Shows().GetItemIndex(), 1);
+  EXPECT_EQ(fLibrary.GetOpenShowItem(), Shows().GetItem(1));
+
+  TkvUser other(QStringLiteral("Ben"), QString());
+  fLibrary.SetUser(&other);
+  EXPECT_FALSE(fLibrary.IsShowOpen());
+  EXPECT_EQ(KvSourceContext(), nullptr);
+  EXPECT_EQ(fLogs.GetFolderSpec(), QString());
+}
+
 TEST_F(ShowLibrary, CopySkipsLogsAndDottedFoldersAndKeepsTypeAndVersion) {
   MakeShow(QStringLiteral("Expo"));
   ASSERT_EQ(fLibrary.CopyShow(0, QStringLiteral("Expo 2")), TkvShowResult::Done);
