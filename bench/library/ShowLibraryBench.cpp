@@ -10,6 +10,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "kvOpenShow.h"
 
@@ -65,10 +66,12 @@ void BM_OpenShow(benchmark::State& state) {
   const QString folder = FullShowFolder();
   double rss = 0;
   for (auto _ : state) {
-    TkvOpenShow show;
-    benchmark::DoNotOptimize(show.LoadShow(folder));
+    auto show = std::make_unique<TkvOpenShow>();
+    benchmark::DoNotOptimize(show->LoadShow(folder));
+    // Closing the show is not part of opening it.
     state.PauseTiming();
     rss = ResidentMegabytes();
+    show.reset();
     state.ResumeTiming();
   }
   state.counters["rss_mb"] = rss;
