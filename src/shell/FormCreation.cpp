@@ -11,6 +11,7 @@
 #include "ShowMainMenu.h"
 #include "ShowSelect.h"
 #include "SplashScreen.h"
+#include "Status.h"
 #include "SystemConfig.h"
 #include "Theme.h"
 #include "kvProgramSettings.h"
@@ -103,6 +104,9 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   showContext.LogCommander = coreVars->GetLogCommander();
   showContext.DumpInfo = [coreVars] { return coreVars->GetKorvaInfo(); };
   showContext.UsbKey = TkvUsbKey::FromSettings(settings);
+  // Until the live page has its status bar, the screens' messages go to the home page's.
+  TStatus* status = fMain->Status;
+  showContext.StatusMessage = [status](const QString& text, int level) { status->AddMessage(text, level); };
   fShowLibrary = std::make_unique<TkvShowLibrary>(showContext);
   fShowAddresses = std::make_unique<TkvOpenShowAddresses>(*fShowLibrary);
   coreVars->SetShowAddresses(fShowAddresses.get());

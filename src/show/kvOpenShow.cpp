@@ -22,6 +22,10 @@ void TkvOpenShow::CreateLists() {
 void TkvOpenShow::WireScreens() {
   for (int i = 0; i < fScreens->Count(); ++i) {
     TkvScreen* screen = fScreens->GetItem(i);
+    // Wired again after a load, which may have made the screens anew or kept them.
+    screen->SetOnMatrixReady({});
+    screen->SetOnSwitchMatrix({});
+    screen->SetOnStatusMessage({});
     screen->SetOnMatrixReady([this](int matrixId) { return IsMatrixReady(matrixId); });
     screen->SetOnSwitchMatrix([this](int matrixId, int input, int output) -> std::optional<int> {
       if (!fMatrices || !fMatrices->GetMatrixById(matrixId)) return std::nullopt;
@@ -45,6 +49,7 @@ bool TkvOpenShow::LoadShow(const QString& folder) {
   bool loaded = fMatrices->LoadFromFile(show.filePath(TMatrixMultiDriver::kFileName));
   loaded = fSources->LoadFromFile(show.filePath(kSourcesFileName)) && loaded;
   loaded = fScreens->LoadScreens(folder) && loaded;
+  WireScreens();
   if (!loaded) return false;
   for (int i = 0; i < fScreens->Count(); ++i) {
     TkvScreen* screen = fScreens->GetItem(i);

@@ -57,6 +57,9 @@ class TkvShowLibrary {
   TkvShowLibrary(const TkvShowLibrary&) = delete;
   TkvShowLibrary& operator=(const TkvShowLibrary&) = delete;
 
+  // Where the screens of the shows opened from now on send their status messages.
+  void SetStatusMessage(TkvScreen::TStatusMessage handler) { fContext.StatusMessage = std::move(handler); }
+
   // The user whose library is used; another user closes the open show. The same user
   // again makes the open show the current item of its list (read again at a log-on).
   void SetUser(TkvUser* user);

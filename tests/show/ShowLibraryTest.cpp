@@ -237,6 +237,28 @@ TEST_F(ShowLibrary, OperationsOnOtherShowsLeaveTheOpenShowOpen) {
   EXPECT_FALSE(QFileInfo::exists(ShowFolder(QStringLiteral("B2"))));
 }
 
+TEST_F(ShowLibrary, TheOpenShowWiresItsScreensToItsRoutersAndStatusBar) {
+  MakeShow(QStringLiteral("Expo"));
+  QStringList status;
+  fLibrary.SetStatusMessage(
+      [&](const QString& text, int level) { status << QStringLiteral("%1 %2").arg(level).arg(text); });
+  ASSERT_EQ(fLibrary.OpenShow(0), TkvShowResult::Done);
+  TkvOpenShow* show = fLibrary.GetOpenShow();
+  show->GetMatrices()->AddMatrix(QStringLiteral("Router"), Extron_Matrix_Switcher_1616, 3, QStringLiteral("127.0.0.1"),
+                                 1);
+  TkvScreen* screen = show->GetScreens()->GetItem(1);
+  screen->GetInputs().GetItem(0)->SetMatrixId(7);  // no such router: nothing switched
+  EXPECT_EQ(show->GetMatrixName(3), QStringLiteral("Router"));
+  EXPECT_EQ(show->GetMatrixName(7), std::nullopt);
+  EXPECT_FALSE(show->IsMatrixReady(3)) << "not connected";
+  EXPECT_EQ(show->MatrixAddresses(), QStringList{QStringLiteral("127.0.0.1")});
+
+  screen->GetIMultiDriver()->AddDevice();
+  screen->fScreenInitialized = true;
+  screen->OnMultiDriverConnectionChange();
+  EXPECT_EQ(status, QStringList{QStringLiteral("2 WARNING : TCP/IP deconnection of %1").arg(screen->GetName())});
+}
+
 TEST_F(ShowLibrary, AnotherUserClosesTheShowAndAReadAgainListFindsItAgain) {
   MakeShow(QStringLiteral("A"));
   MakeShow(QStringLiteral("B"));
