@@ -212,4 +212,28 @@ TEST_F(ShowPages, ExportAnsweredNoStopsAndImportWithoutKeyIsRefused) {
   EXPECT_FALSE(fSelect.isVisible());
 }
 
+TEST_F(ShowPages, ImportOverAShowAsksThenReplacesItAndCloses) {
+  MakeShows({QStringLiteral("A")});
+  Select(TShowSelectForm::Export, [&] { Press(fSelect, kkSettingsEnter); });
+  ASSERT_TRUE(fLibrary->OpenShow(0) == TkvShowResult::Done);
+  fLibrary->GetOpenShow()->GetScreens()->GetItem(2)->SetName(QStringLiteral("Changed here"));
+  ASSERT_TRUE(fLibrary->GetOpenShow()->SaveShow());
+  fDialogs.ClearCalls();
+  fDialogs.AnswerMessages({mrNo, mrYes});
+  bool closedAfterNo = true;
+  Select(TShowSelectForm::Import, [&] {
+    fSelect.ImportButton()->Click();  // no: nothing happens
+    closedAfterNo = !fSelect.isVisible();
+    Press(fSelect, kkSettingsEnter);  // yes
+  });
+  EXPECT_FALSE(closedAfterNo);
+  EXPECT_FALSE(fSelect.isVisible());
+  EXPECT_EQ(fDialogs.Calls(),
+            (QStringList{"Message: This Show already exist. Overwrite ?",
+                         "Message: This Show already exist. Overwrite ?", kOneMoment, "CloseSplash"}));
+  EXPECT_FALSE(fLibrary->IsShowOpen()) << "imported over the open show";
+  ASSERT_EQ(fLibrary->OpenShow(0), TkvShowResult::Done);
+  EXPECT_EQ(fLibrary->GetOpenShow()->GetScreens()->GetItem(2)->GetName(), QStringLiteral("Screen 3"));
+}
+
 }  // namespace
