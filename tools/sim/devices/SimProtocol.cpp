@@ -73,6 +73,9 @@ TSimProtocol::TSimProtocol(TSimFamily family) : fFamily(family) {
       break;
     case TSimFamily::Tern2:
       fVariables = SecondGenerationVariables();
+      // A simulated unit runs current firmware: the console's version check finds
+      // nothing to update (update version 4.24).
+      fVariables[static_cast<size_t>(Tern2VarIndex(TTern2Var::VERUPD))].Default = 4 * 256 + 24;
       fDieseRow = Tern2VarIndex(TTern2Var::DIESE);
       fDevRow = Tern2VarIndex(TTern2Var::DEV);
       break;
