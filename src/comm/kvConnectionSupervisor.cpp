@@ -79,7 +79,8 @@ void TkvConnectionSupervisor::SetStepInterval(int ms) {
 }
 
 void TkvConnectionSupervisor::PostStep() {
-  if (fStepPosted) return;
+  // An owner that steps its supervisor itself (another interval) keeps every step its own.
+  if (fStepPosted || fStepInterval != kStepIntervalMs) return;
   fStepPosted = true;
   QMetaObject::invokeMethod(
       &fPostContext,

@@ -19,6 +19,7 @@
 // Answers are acted on when they arrive: once the transport is open, and once the family
 // says the ping was answered or the read-back reported its end, one extra step is posted
 // at once instead of waiting for the next second. The time-outs stay those of the steps.
+// A supervisor given another interval is stepped by its owner: it gets no extra steps.
 //
 // Main thread only. Event handlers may close or reopen the driver, not delete it.
 
