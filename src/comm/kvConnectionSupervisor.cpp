@@ -79,8 +79,7 @@ void TkvConnectionSupervisor::SetStepInterval(int ms) {
 }
 
 void TkvConnectionSupervisor::PostStep() {
-  // An owner that steps its supervisor itself (another interval) keeps every step its own.
-  if (fStepPosted || fStepInterval != kStepIntervalMs) return;
+  if (fStepPosted || !GetActOnArrival()) return;
   fStepPosted = true;
   QMetaObject::invokeMethod(
       &fPostContext,

@@ -19,7 +19,8 @@
 // Answers are acted on when they arrive: once the transport is open, and once the family
 // says the ping was answered or the read-back reported its end, one extra step is posted
 // at once instead of waiting for the next second. The time-outs stay those of the steps.
-// A supervisor given another interval is stepped by its owner: it gets no extra steps.
+// A supervisor given another interval is stepped by its owner and gets no extra steps,
+// unless the owner asks for them (SetActOnArrival).
 //
 // Main thread only. Event handlers may close or reopen the driver, not delete it.
 
@@ -27,6 +28,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "KvDeviceType.h"
 #include "kvTimer.h"
@@ -141,6 +143,10 @@ class TkvConnectionSupervisor {
   // The default interval shares the program's step timer; any other runs a timer of its own.
   void SetStepInterval(int ms);
   bool GetStepping() const { return fStepping; }
+  // Whether an answer posts a step at once [default: on the default interval only; an
+  // owner that steps by hand sees every step it makes and no other].
+  void SetActOnArrival(bool value) { fActOnArrival = value; }
+  bool GetActOnArrival() const { return fActOnArrival.value_or(fStepInterval == kStepIntervalMs); }
   // How many supervisors step from the shared timer now.
   static int SharedStepMembers();
 
@@ -167,6 +173,7 @@ class TkvConnectionSupervisor {
   std::unique_ptr<TkvTimer> fOwnTimer;  // only for an interval other than the default
   QObject fPostContext;                  // posted steps die with the supervisor
   bool fStepPosted = false;
+  std::optional<bool> fActOnArrival;  // unset: follows the interval
   TConnectionState fConnectionState = csSEND;
   TConnectionInfo fConnectionInfo = ciClosed;
   bool fConnected = false;

@@ -32,6 +32,7 @@ class TTestComDriver : public TComDriver {
   explicit TTestComDriver(TLogCommander* commander = nullptr) : TComDriver(commander) {
     CreateVariables(kTestTable);
     SetSupervisorInterval(3600 * 1000);  // the tests step the supervisor themselves
+    SetSupervisorActsOnArrival(true);     // and answers are acted on as in the running program
   }
   bool DevSupported(TDeviceType type) override { return type == kSupportedDevice; }
 

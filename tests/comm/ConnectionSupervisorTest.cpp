@@ -53,6 +53,8 @@ class TScriptedLink : public IkvSupervisedTransport, public IkvConnectionHandsha
 //   answered:1|0  reported:1|0     whether the ping's answer / the read-back's end is in
 //   applied                        what arrived has been applied (ReceptionApplied)
 //   posted                         the event loop runs the steps posted so far (no time passes)
+//   act                            answers post a step, as on the default interval of the running program
+//                                  (otherwise only the script's own steps run)
 struct TSupervisorCase {
   const char* name;
   QStringList script;
@@ -116,12 +118,18 @@ const TSupervisorCase kCases[] = {
                                    "ciReady"},
      true},
     {"AnswersAreActedOnWhenTheyArrive",
-     {"open:ok", "posted", "rx", "applied", "posted", "mark", "answered:1", "ack:1", "rx", "applied", "posted",
+     {"act", "open:ok", "posted", "rx", "applied", "posted", "mark", "answered:1", "ack:1", "rx", "applied", "posted",
       "reported:1", "done:1", "rx", "applied", "posted"},
      {"ciOpening", "open", "ping", "|", "query-all", "ciInitializing", "connected:1", "ciReady"},
      true},
-    {"LinkUpSendsTheRequestAtOnce", {"open:connecting", "posted", "up", "posted"}, {"ciOpening", "open", "ping"}, true},
-    {"NoPostedStepAfterClose", {"open:ok", "close", "posted"}, {"ciOpening", "open", "ciClosing", "close"}, false},
+    {"LinkUpSendsTheRequestAtOnce", {"act", "open:connecting", "posted", "up", "posted"},
+     {"ciOpening", "open", "ping"},
+     true},
+    {"HandSteppedSupervisorWaitsForItsOwnersStep",
+     {"open:ok", "posted", "mark", "step", "answered:1", "ack:1", "rx", "applied", "posted", "mark", "step"},
+     {"ciOpening", "open", "|", "ping", "|", "query-all", "ciInitializing", "connected:1"},
+     true},
+    {"NoPostedStepAfterClose", {"act", "open:ok", "close", "posted"}, {"ciOpening", "open", "ciClosing", "close"}, false},
     {"ForcedConnectionLeavesTheStepsIdle", {"open:ok", "force", "step:5000", "step:5000"}, {"ciOpening", "open"}, true},
 };
 
@@ -173,6 +181,8 @@ TEST_P(ConnectionSupervisorTable, RunsTheScript) {
       link.fReported = arg == "1";
     } else if (verb == "applied") {
       supervisor.ReceptionApplied();
+    } else if (verb == "act") {
+      supervisor.SetActOnArrival(true);
     } else if (verb == "posted") {
       QCoreApplication::processEvents();
     } else {
@@ -217,6 +227,8 @@ TEST(ConnectionSupervisor, DefaultIntervalSharesTheProgramsStepTimer) {
     b.Open();
     c.Open();
     EXPECT_TRUE(c.GetStepping());
+    EXPECT_TRUE(a.GetActOnArrival()) << "the running program acts on answers at once";
+    EXPECT_FALSE(c.GetActOnArrival()) << "a parked supervisor sees only its owner's steps";
     EXPECT_EQ(TkvConnectionSupervisor::SharedStepMembers(), before + 2);
     a.Close();
     EXPECT_EQ(TkvConnectionSupervisor::SharedStepMembers(), before + 1);

@@ -67,6 +67,7 @@ TEST(Tern2HandshakeReadBack, WaitsForDieseZeroAndKeepsTheReportedValuesAsLastReq
   com->SetIPRemoteAddress("127.0.0.1");
   com->SetIPRemotePort(peer.Port());
   driver.SetSupervisorInterval(kParkedSupervisorMs);
+  driver.SetSupervisorActsOnArrival(true);
   ASSERT_TRUE(driver.OpenConnection());
   // No step and no time: the request leaves once the link is up, the answer is acted on
   // when it arrives.

@@ -23,6 +23,7 @@ class Tern2AgainstSimulator : public ::testing::Test {
     com->SetIPRemoteAddress("127.0.0.1");
     com->SetIPRemotePort(port);
     driver->SetSupervisorInterval(3600 * 1000);  // never stepped: answers drive the handshake
+    driver->SetSupervisorActsOnArrival(true);
     device.SetOnDeviceAfterVariableChange([this](TDeviceDriver* sender, int var, const TListIndex&) {
       if (var == kDiese && sender->GetVar(kDiese, {}) == 0) readBackDone = true;
     });

@@ -36,6 +36,7 @@ inline TConnectionInfo RunHandshake(TkvFakeClock& clock, TTern2Driver& driver, T
   com->SetIPRemoteAddress("127.0.0.1");
   com->SetIPRemotePort(peer.Port());
   driver.SetSupervisorInterval(kParkedSupervisorMs);
+  driver.SetSupervisorActsOnArrival(true);
   if (!driver.OpenConnection()) return driver.GetConnectionInfo();
   if (!peer.WaitReceived("?")) return driver.GetConnectionInfo();
   peer.Take();
