@@ -3,7 +3,7 @@
 # signed with the release key, written to OUTDIR as Korva-<v1>.<v2>.<v3>.<v4>.exe with
 # its detached signature (.sig).
 #   scripts/make-update.sh --key SECRET [--firmware KUP.tar] [--build-number N] OUTDIR
-# SECRET is the seed file of `korva-sign keygen` (mode 0600); it is read by korva-sign
+# SECRET is the key seed file of `korva-sign keygen` (mode 0600); it is read by korva-sign
 # only, never copied or printed. Without --firmware the rehearsal package is carried.
 set -euo pipefail
 
@@ -45,9 +45,13 @@ version=$(sed -n 's/^KORVA_SETUP_VERSION:INTERNAL=//p' "$build/CMakeCache.txt")
 [[ -n "$version" ]] || { echo "The updater's version is unknown." >&2; exit 1; }
 mkdir -p "$outdir"
 target="$outdir/Korva-$version.exe"
+# Signed before it takes its name: a failed signing never leaves an unsigned release.
+rm -f "$target.tmp" "$target.tmp.sig"
+trap 'rm -f "$target.tmp" "$target.tmp.sig"' EXIT
 cp "$build/src/updater/setup" "$target.tmp"
 chmod 0755 "$target.tmp"
+"$build/tools/sign/korva-sign" sign "$key" "$target.tmp"
+mv -f "$target.tmp.sig" "$target.sig"
 mv -f "$target.tmp" "$target"
-rm -f "$target.sig"
-"$build/tools/sign/korva-sign" sign "$key" "$target"
+trap - EXIT
 echo "$target"

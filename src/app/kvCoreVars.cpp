@@ -48,6 +48,7 @@ TkvCoreVars::TkvCoreVars(const TkvProgramSettings& settings, QObject* owner,
       fAppPath(GetApplicationDirectory()),
       fDataPath(settings.DataPath()),
       fUsbPath(settings.UsbPath()) {
+  SetPause({});
   QDir().mkpath(fDataPath);
 
   fBot = std::make_unique<TkvIdleBot>();
@@ -214,15 +215,17 @@ bool TkvCoreVars::SetLocalIPAddress(const QString& address) {
   return applied;
 }
 
+void TkvCoreVars::SetPause(TkvPause pause) { fPause = pause ? std::move(pause) : TkvPause(&SleepAndProcess); }
+
 void TkvCoreVars::ConfigureMultipleDisplay(TKorvaDisplayMode mode, TKorvaDisplayResolution resolution) {
   if (!CheckMultipleDisplay()) return;
   ShowSplash(QStringLiteral("Configuring Display\r\nOne moment please..."));
   fCurrentDisplayMode = mode;
   fCurrentDisplayResolution = resolution;
-  SleepAndProcess(kConfigureDisplayWaitMs);
+  fPause(kConfigureDisplayWaitMs);
   const QSize size = KvDisplayResolutionSize(resolution);
   SetExtendedDesktop(mode == admExtended, size.width(), size.height());
-  SleepAndProcess(kConfigureDisplaySettleMs);
+  fPause(kConfigureDisplaySettleMs);
   if (fOnMultipleDisplayEvent) fOnMultipleDisplayEvent();
   CloseSplash();
 }

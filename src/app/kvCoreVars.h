@@ -92,6 +92,10 @@ class TkvCoreVars : public QObject {
   IkvDialogs* GetDialogs() const { return fDialogs; }
   // Replaces the console output (not owned); nullptr goes back to the keyboard driver.
   void SetConsoleOutput(IkvConsoleOutput* output) { fConsoleOutput = output; }
+  // Pauses a sequence while events go on (the display's settling time). Tests put in one
+  // that only records; none puts back the real one.
+  using TkvPause = std::function<void(int ms)>;
+  void SetPause(TkvPause pause);
   void SetOnMultipleDisplayEvent(std::function<void()> handler) { KvSetHandler(fOnMultipleDisplayEvent, std::move(handler), Q_FUNC_INFO); }
 
   // More than one display device.
@@ -138,6 +142,7 @@ class TkvCoreVars : public QObject {
   TKorvaDisplayMode fCurrentDisplayMode = admExtended;
   TKorvaDisplayResolution fCurrentDisplayResolution = adrSXGA;
   std::function<void()> fOnMultipleDisplayEvent;
+  TkvPause fPause;
   const IkvShowAddresses* fShowAddresses = nullptr;
   IkvDialogs* fDialogs = nullptr;
   QStringList fFileNotices;

@@ -147,6 +147,22 @@ TEST_F(CoreVarsTest, SingleDisplayIsLeftAlone) {
   EXPECT_EQ(fCoreVars->GetCurrentDisplayMode(), admExtended);
 }
 
+TEST_F(CoreVarsTest, TwoDisplaysAreSwitchedBetweenThePausesUnderTheSplash) {
+  fDisplays.Count = 2;
+  QStringList steps;
+  fCoreVars->SetPause([&](int ms) { steps << QStringLiteral("pause %1 after %2 switches").arg(ms).arg(fDisplays.Calls.size()); });
+  fCoreVars->SetOnMultipleDisplayEvent([&] { steps << QStringLiteral("reported"); });
+  fCoreVars->ConfigureMultipleDisplay(admClone, adrXGA);
+  EXPECT_EQ(steps, (QStringList{"pause 2000 after 0 switches", "pause 3000 after 1 switches", "reported"}));
+  ASSERT_EQ(fDisplays.Calls.size(), 1u);
+  EXPECT_FALSE(fDisplays.Calls[0].Extended);
+  EXPECT_EQ(fDisplays.Calls[0].Width, 1024);
+  EXPECT_EQ(fDisplays.Calls[0].Height, 768);
+  EXPECT_EQ(fDialogs.Calls(), (QStringList{"Splash: Configuring Display\r\nOne moment please...", "CloseSplash"}));
+  EXPECT_EQ(fCoreVars->GetCurrentDisplayMode(), admClone);
+  EXPECT_EQ(fCoreVars->GetCurrentDisplayResolution(), adrXGA);
+}
+
 TEST_F(CoreVarsTest, KorvaInfoDescribesTheSystem) {
   EXPECT_TRUE(fCoreVars->GetKorvaInfo().startsWith(QStringLiteral("Hard -> x86 Family 6 Model 15 Stepping 13 / Nb Display -> 1 / KeyboardID -> ")));
   EXPECT_TRUE(fCoreVars->GetKorvaInfo().contains(QStringLiteral(" / SoftPC -> ")));

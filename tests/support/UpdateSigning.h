@@ -21,10 +21,10 @@ inline QString TestUpdatePublicKey() { return QString::fromLatin1(ReadTestKeyFil
 // Writes path + ".sig"; false when the key or the file could not be read.
 inline bool SignWithTestKey(const QString& path) {
   if (sodium_init() < 0) return false;
-  const QByteArray seed = QByteArray::fromHex(ReadTestKeyFile(QStringLiteral("secret.hex")));
-  if (seed.size() != crypto_sign_SEEDBYTES) return false;
+  const QByteArray keySeed = QByteArray::fromHex(ReadTestKeyFile(QStringLiteral("secret.hex")));
+  if (keySeed.size() != crypto_sign_SEEDBYTES) return false;
   unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
-  crypto_sign_seed_keypair(publicKey, secretKey, reinterpret_cast<const unsigned char*>(seed.constData()));
+  crypto_sign_seed_keypair(publicKey, secretKey, reinterpret_cast<const unsigned char*>(keySeed.constData()));
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QByteArray message = file.readAll();

@@ -103,7 +103,7 @@ TEST_F(TSignedFixture, CheckRefusesEverythingButTheSignedFile) {
 }
 
 TEST_F(TSignedFixture, SecretFileMustBePrivateAndIsNeverShown) {
-  const QByteArray seed = ReadFile(fSecret).trimmed();
+  const QByteArray keySeed = ReadFile(fSecret).trimmed();
   ::chmod(QFile::encodeName(fSecret).constData(), 0640);
   const TSignRun refused = RunSign({"sign", fSecret, fFile});
   EXPECT_EQ(refused.ExitCode, 1);
@@ -124,7 +124,7 @@ TEST_F(TSignedFixture, SecretFileMustBePrivateAndIsNeverShown) {
   EXPECT_EQ(CheckUpdateSignature(fFile, fPublicHex), scSignatureInvalid);
 
   for (const TSignRun& run : {refused, made, signedRun}) {
-    EXPECT_FALSE(run.Output.contains(seed));
+    EXPECT_FALSE(run.Output.contains(keySeed));
     EXPECT_FALSE(run.Output.contains(ReadFile(secret).trimmed()));
   }
   EXPECT_EQ(RunSign({"sign", fSecret}).ExitCode, 2);

@@ -34,9 +34,9 @@ class TSecureBytes {
   unsigned char* fData;
 };
 
-// Reads the seed from the secret file: a regular file (not a link) that only its owner
+// Reads the key seed from the secret file: a regular file (not a link) that only its owner
 // may read, holding 64 hex digits and an optional line end.
-QString ReadSeed(const QString& secretFile, TSecureBytes& seed) {
+QString ReadKeySeed(const QString& secretFile, TSecureBytes& keySeed) {
   const QByteArray path = QFile::encodeName(secretFile);
   const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return QStringLiteral("The secret key file cannot be opened: ") + secretFile;
@@ -64,7 +64,7 @@ QString ReadSeed(const QString& secretFile, TSecureBytes& seed) {
   while (length > 0 && (text.Data()[length - 1] == '\n' || text.Data()[length - 1] == '\r')) --length;
   size_t decoded = 0;
   if (length != 2 * crypto_sign_SEEDBYTES ||
-      sodium_hex2bin(seed.Data(), seed.Size(), reinterpret_cast<const char*>(text.Data()), length, nullptr,
+      sodium_hex2bin(keySeed.Data(), keySeed.Size(), reinterpret_cast<const char*>(text.Data()), length, nullptr,
                      &decoded, nullptr) != 0 ||
       decoded != crypto_sign_SEEDBYTES)
     return QStringLiteral("The secret key file does not hold a key: ") + secretFile;
@@ -82,19 +82,19 @@ bool WriteWhole(const QString& fileName, const QByteArray& data) {
 
 TSignResult SignKeygen(const QString& secretFile, const QString& publicFile) {
   if (sodium_init() < 0) return Fail(1, QStringLiteral("The crypto library cannot start."));
-  TSecureBytes seed(crypto_sign_SEEDBYTES);
+  TSecureBytes keySeed(crypto_sign_SEEDBYTES);
   TSecureBytes secretKey(crypto_sign_SECRETKEYBYTES);
   TSecureBytes hex(2 * crypto_sign_SEEDBYTES + 2);
-  if (!seed.Valid() || !secretKey.Valid() || !hex.Valid()) return Fail(1, QStringLiteral("No memory for the key."));
+  if (!keySeed.Valid() || !secretKey.Valid() || !hex.Valid()) return Fail(1, QStringLiteral("No memory for the key."));
   unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-  randombytes_buf(seed.Data(), seed.Size());
-  crypto_sign_seed_keypair(publicKey, secretKey.Data(), seed.Data());
+  randombytes_buf(keySeed.Data(), keySeed.Size());
+  crypto_sign_seed_keypair(publicKey, secretKey.Data(), keySeed.Data());
 
   // Created for its owner only and never over an existing key.
   const QByteArray path = QFile::encodeName(secretFile);
   const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return Fail(1, QStringLiteral("The secret key file cannot be created (it must not exist): ") + secretFile);
-  sodium_bin2hex(reinterpret_cast<char*>(hex.Data()), hex.Size() - 1, seed.Data(), seed.Size());
+  sodium_bin2hex(reinterpret_cast<char*>(hex.Data()), hex.Size() - 1, keySeed.Data(), keySeed.Size());
   const size_t length = 2 * crypto_sign_SEEDBYTES;
   hex.Data()[length] = '\n';
   const bool written = ::write(fd, hex.Data(), length + 1) == static_cast<ssize_t>(length + 1) && ::fsync(fd) == 0;
@@ -112,13 +112,13 @@ TSignResult SignKeygen(const QString& secretFile, const QString& publicFile) {
 
 TSignResult SignFile(const QString& secretFile, const QString& fileName) {
   if (sodium_init() < 0) return Fail(1, QStringLiteral("The crypto library cannot start."));
-  TSecureBytes seed(crypto_sign_SEEDBYTES);
+  TSecureBytes keySeed(crypto_sign_SEEDBYTES);
   TSecureBytes secretKey(crypto_sign_SECRETKEYBYTES);
-  if (!seed.Valid() || !secretKey.Valid()) return Fail(1, QStringLiteral("No memory for the key."));
-  const QString error = ReadSeed(secretFile, seed);
+  if (!keySeed.Valid() || !secretKey.Valid()) return Fail(1, QStringLiteral("No memory for the key."));
+  const QString error = ReadKeySeed(secretFile, keySeed);
   if (!error.isEmpty()) return Fail(1, error);
   unsigned char publicKey[crypto_sign_PUBLICKEYBYTES];
-  crypto_sign_seed_keypair(publicKey, secretKey.Data(), seed.Data());
+  crypto_sign_seed_keypair(publicKey, secretKey.Data(), keySeed.Data());
 
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly)) return Fail(1, QStringLiteral("The file cannot be read: ") + fileName);

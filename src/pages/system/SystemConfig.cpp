@@ -12,6 +12,8 @@
 #include "KeyboardSettings.h"
 #include "LogSettings.h"
 #include "TimeSettings.h"
+#include "UserProfile.h"
+#include "UsersAccount.h"
 #include "kvCheckBox.h"
 #include "kvCoreVars.h"
 #include "kvFormConfig.h"
@@ -47,6 +49,8 @@ TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent
     : TkvForm(parent),
       PageControl(new TkvPageControl(this)),
       EditLANIP(new TEditLANIP),
+      SystemUserProfile(new TUserProfile),
+      SystemUsersAccount(new TUsersAccount),
       SystemDisplay(new TDisplaySettings),
       KeyboardSettings(new TKeyboardSettings),
       TimeSettings(new TTimeSettings),
@@ -60,14 +64,15 @@ TSystemConfig::TSystemConfig(TSystemUpdateContext updateContext, QWidget* parent
   for (int tab = 0; tab < tabCount; ++tab) {
     auto* sheet = new QWidget;
     sheet->setObjectName(QString::fromLatin1(kTabs[tab].Tab));
-    TkvFrame* frame = nullptr;
+    TkvFrame* frame;
     if (tab == tabNetwork) frame = EditLANIP;
+    else if (tab == tabUserProfile) frame = SystemUserProfile;
+    else if (tab == tabUsersAccount) frame = SystemUsersAccount;
     else if (tab == tabDisplay) frame = SystemDisplay;
     else if (tab == tabKeyboard) frame = KeyboardSettings;
     else if (tab == tabTime) frame = TimeSettings;
     else if (tab == tabLog) frame = LogSettings;
-    else if (tab == tabUpdate) frame = SystemUpdate;
-    else frame = new TkvFrame;  // a page this version does not have yet shows nothing
+    else frame = SystemUpdate;
     frame->setParent(sheet);
     frame->setObjectName(QString::fromLatin1(kTabs[tab].Frame));
     frame->move(0, 0);

@@ -17,6 +17,8 @@ class TEditLANIP;
 class TDisplaySettings;
 class TTimeSettings;
 class TKeyboardSettings;
+class TUserProfile;
+class TUsersAccount;
 
 class TSystemConfig : public TkvForm {
   Q_OBJECT
@@ -37,6 +39,8 @@ class TSystemConfig : public TkvForm {
 
   TkvPageControl* PageControl;
   TEditLANIP* EditLANIP;
+  TUserProfile* SystemUserProfile;
+  TUsersAccount* SystemUsersAccount;
   TDisplaySettings* SystemDisplay;
   TKeyboardSettings* KeyboardSettings;
   TTimeSettings* TimeSettings;

@@ -18,6 +18,9 @@
 #include "RecordingDialogs.h"
 #include "SystemConfig.h"
 #include "TimeSettings.h"
+#include "UserProfile.h"
+#include "UsersAccount.h"
+#include "kvListBox.h"
 #include "KeyboardDriverHard.h"
 #include "KeyboardEvents.h"
 #include "KeyboardSettings.h"
@@ -47,6 +50,7 @@ class SystemConfigTest : public ::testing::Test {
                                               FakeConsoleFactory(nullptr, false));
     fCoreVars->SetConsoleOutput(&fOutput);
     fCoreVars->SetDialogs(&fDialogs);
+    fCoreVars->SetPause([](int) {});  // the display's settling time passes at once
     ASSERT_EQ(Users()->AddUser(QStringLiteral("Bob"), QString()), TkvUserResult::Done);
     fPage = std::make_unique<TSystemConfig>(TSystemUpdateContext{});
     fPage->SetCoreVars(fCoreVars.get());
@@ -523,5 +527,111 @@ TEST_F(SystemConfigTest, AddressEditorLightsTheCodersOfTheShownTunersAndRestores
   EXPECT_EQ(editor.GetIPAddress(), "10.0.0.5");
   for (int key = kkSettingsSet1; key <= kkSettingsSet4; ++key) EXPECT_FALSE(fOutput.CheckKeyLightOn(key)) << key;
 }
+
+// ---- User Profile page -----------------------------------------------------------------
+
+struct TProfileCase {
+  const char* Name;
+  bool Mode;  // the mode group, else the language group
+  int Chosen;
+  int Kept;
+  QStringList Messages;
+};
+void PrintTo(const TProfileCase& c, std::ostream* os) { *os << c.Name; }
+
+class SystemConfigProfile : public SystemConfigTest, public ::testing::WithParamInterface<TProfileCase> {};
+
+TEST_P(SystemConfigProfile, OnlyTheOfferedChoicesStay) {
+  const TProfileCase& c = GetParam();
+  LogOn(QStringLiteral("Bob"));
+  Open();
+  fPage->SelectTab(TSystemConfig::tabUserProfile);
+  TkvRadioGroup* group = c.Mode ? fPage->SystemUserProfile->RdoMode : fPage->SystemUserProfile->RdoLanguage;
+  group->Choose(c.Chosen);
+  EXPECT_EQ(group->GetItemIndex(), c.Kept);
+  EXPECT_EQ(fDialogs.Messages(), c.Messages);
+}
+
+const QStringList kNotYet{QStringLiteral("Not available yet.")};
+INSTANTIATE_TEST_SUITE_P(
+    Choices, SystemConfigProfile,
+    ::testing::Values(TProfileCase{"English", false, 0, 0, {}}, TProfileCase{"French", false, 1, 0, kNotYet},
+                      TProfileCase{"German", false, 3, 0, kNotYet}, TProfileCase{"Normal", true, 0, 2, kNotYet},
+                      TProfileCase{"Expert", true, 1, 2, kNotYet}, TProfileCase{"ExpertLive", true, 2, 2, {}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- Users Account page ----------------------------------------------------------------
+
+struct TAccountCase {
+  const char* Name;
+  bool DeleteUser;  // else "Delete Password"
+  QString Selected;  // empty: no selection
+  std::vector<int> Answers;
+  QStringList Calls;
+  QStringList UsersAfter;
+  bool BobHasPassword;
+};
+void PrintTo(const TAccountCase& c, std::ostream* os) { *os << c.Name; }
+
+class SystemConfigAccount : public SystemConfigTest, public ::testing::WithParamInterface<TAccountCase> {
+ protected:
+  // Users read back from the file, as the next start sees them.
+  QStringList StoredUsers(bool* bobHasPassword) const {
+    TkvUserList stored;
+    stored.SetDataPath(fData.path());
+    stored.LoadAtStart(kDefaultAdministratorPassword);
+    QStringList names;
+    for (int i = 0; i < stored.Count(); ++i) names << stored.GetItem(i)->GetName();
+    const int bob = stored.IndexOf(QStringLiteral("Bob"));
+    *bobHasPassword = bob >= 0 && stored.GetItem(bob)->HasPassword();
+    return names;
+  }
+};
+
+TEST_P(SystemConfigAccount, RefusalsQuestionAndOutcome) {
+  const TAccountCase& c = GetParam();
+  ASSERT_EQ(Users()->AddUser(QStringLiteral("Carol"), QString()), TkvUserResult::Done);
+  Users()->GetItem(Users()->IndexOf(QStringLiteral("Bob")))->SetPassword(QStringLiteral("pw"));
+  ASSERT_TRUE(Users()->Save());
+  const QString bobFolder = Users()->UserFolder(QStringLiteral("Bob"));
+  ASSERT_TRUE(QDir(bobFolder).exists());
+  LogOn(QStringLiteral("Administrator"));
+  Open();
+  fPage->SelectTab(TSystemConfig::tabUsersAccount);
+  TUsersAccount* page = fPage->SystemUsersAccount;
+  ASSERT_EQ(page->UserList->GetCount(), 3);
+  if (!c.Selected.isEmpty()) page->UserList->ClickItem(Users()->IndexOf(c.Selected));
+  fDialogs.AnswerMessages(c.Answers);
+  fDialogs.ClearCalls();
+  (c.DeleteUser ? page->BtnDeleteUser : page->BtnDeletePassword)->click();
+
+  EXPECT_EQ(fDialogs.Calls(), c.Calls);
+  bool bobHasPassword = false;
+  EXPECT_EQ(StoredUsers(&bobHasPassword), c.UsersAfter);
+  EXPECT_EQ(bobHasPassword, c.BobHasPassword);
+  EXPECT_EQ(QDir(bobFolder).exists(), c.UsersAfter.contains(QStringLiteral("Bob")));
+  QStringList listed;
+  for (int i = 0; i < page->UserList->GetCount(); ++i) listed << page->UserList->GetItem(i);
+  EXPECT_EQ(listed, c.UsersAfter);
+  // The administrator stays logged on whatever was deleted.
+  ASSERT_NE(Users()->GetCurrent(), nullptr);
+  EXPECT_EQ(Users()->GetCurrent()->GetName(), kAdministratorName);
+}
+
+const QStringList kAllUsers{QStringLiteral("Administrator"), QStringLiteral("Bob"), QStringLiteral("Carol")};
+const QStringList kWithoutBob{QStringLiteral("Administrator"), QStringLiteral("Carol")};
+const QString kSure = QStringLiteral("Message: Are you sure ?");
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, SystemConfigAccount,
+    ::testing::Values(
+        TAccountCase{"DeleteUserWithoutSelection", true, {}, {}, {"Message: Please select a user."}, kAllUsers, true},
+        TAccountCase{"DeleteAdministrator", true, "Administrator", {}, {"Message: Administrator cannot be deleted."}, kAllUsers, true},
+        TAccountCase{"DeleteUserAnsweredNo", true, "Bob", {mrNo}, {kSure}, kAllUsers, true},
+        TAccountCase{"DeleteUser", true, "Bob", {mrYes}, {kSure, "Splash: One moment please...", "CloseSplash"}, kWithoutBob, false},
+        TAccountCase{"DeletePasswordWithoutSelection", false, {}, {}, {"Message: Please select a user."}, kAllUsers, true},
+        TAccountCase{"DeleteAdministratorsPassword", false, "Administrator", {}, {"Message: Administrator cannot be deleted."}, kAllUsers, true},
+        TAccountCase{"DeletePasswordAnsweredNo", false, "Bob", {mrNo}, {kSure}, kAllUsers, true},
+        TAccountCase{"DeletePassword", false, "Bob", {mrYes}, {kSure}, kAllUsers, false}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

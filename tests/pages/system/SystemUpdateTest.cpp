@@ -35,10 +35,10 @@ void WriteFile(const QString& path, const QByteArray& content) {
 // Signs like the release tool, with the test key.
 void Sign(const QString& path) {
   ASSERT_GE(sodium_init(), 0);
-  const QByteArray seed = QByteArray::fromHex(ReadFile(SourceDir() + "/tests/data/update-key/secret.hex").trimmed());
-  ASSERT_EQ(seed.size(), crypto_sign_SEEDBYTES);
+  const QByteArray keySeed = QByteArray::fromHex(ReadFile(SourceDir() + "/tests/data/update-key/secret.hex").trimmed());
+  ASSERT_EQ(keySeed.size(), crypto_sign_SEEDBYTES);
   unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES];
-  crypto_sign_seed_keypair(publicKey, secretKey, reinterpret_cast<const unsigned char*>(seed.constData()));
+  crypto_sign_seed_keypair(publicKey, secretKey, reinterpret_cast<const unsigned char*>(keySeed.constData()));
   const QByteArray message = ReadFile(path);
   unsigned char signature[crypto_sign_BYTES];
   crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(message.constData()),
