@@ -27,6 +27,7 @@ class TTestDeviceDriver : public TDeviceDriver {
   explicit TTestDeviceDriver(TLogCommander* commander = nullptr) : TDeviceDriver(commander) {
     CreateVariables(kTestTable);
     SetSupervisorInterval(3600 * 1000);  // the tests step the supervisor themselves
+    SetSupervisorActsOnArrival(true);     // and answers are acted on as in the running program
   }
   bool CheckDeviceSupported(TDeviceType type) override { return type == kSupportedDevice; }
 
