@@ -38,15 +38,15 @@ TkvDispatch::TkvDispatch(const TkvProgramSettings& settings, QObject* owner,
 
   fCoreVars->SetOnMultipleDisplayEvent([this] { OnReceiveDisplayEvent(); });
 
-  internalTimer = std::make_unique<TkvTimer>([this] { OnInternalTimerUpdate(); }, kInternalTimerMs, this);
-  externalTimer = std::make_unique<TkvTimer>([this] { OnExternalTimerUpdate(); }, kExternalTimerMs, this);
-  internalTimer->SetEnabled(true);
-  externalTimer->SetEnabled(true);
+  static_assert(kExternalTimerMs % kInternalTimerMs == 0, "the external tick is a multiple of the internal one");
+  fTickTimer = std::make_unique<TkvTimer>([this] { OnTimerTick(); }, kInternalTimerMs, this);
+  // Fades, banners and take steps read the clock; they need no millisecond-exact tick.
+  fTickTimer->SetTimerType(Qt::CoarseTimer);
+  fTickTimer->SetEnabled(true);
 }
 
 TkvDispatch::~TkvDispatch() {
-  internalTimer.reset();
-  externalTimer.reset();
+  fTickTimer.reset();
   if (Logger) fCoreVars->GetLogCommander()->DeleteLogUnit(Logger);
   Logger = nullptr;
   fCoreVars->GetKeyboard()->SetOnKeyboardEvent({});
@@ -55,8 +55,7 @@ TkvDispatch::~TkvDispatch() {
 }
 
 void TkvDispatch::SetTimersEnabled(bool enabled) {
-  internalTimer->SetEnabled(enabled);
-  externalTimer->SetEnabled(enabled);
+  fTickTimer->SetEnabled(enabled);
 }
 
 void TkvDispatch::Init() {
@@ -193,6 +192,14 @@ void TkvDispatch::OnInternalTimerUpdate() {
     fCoreVars->GetLogCommander()->DumpAllUnit(QStringLiteral("User AFK"));
   fCoreVars->GetKeyboard()->OnTimerUpdate();
   ForEachForm([this](IkvPage* page) { page->OnInternalTimerUpdate(this, kInternalTimerMs); });
+}
+
+void TkvDispatch::OnTimerTick() {
+  // Decided before the internal update, which may run a modal page (and further ticks)
+  // inside it.
+  const bool external = ++fTickCount % (kExternalTimerMs / kInternalTimerMs) == 0;
+  OnInternalTimerUpdate();
+  if (external) OnExternalTimerUpdate();
 }
 
 void TkvDispatch::OnExternalTimerUpdate() {

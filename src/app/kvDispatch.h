@@ -60,7 +60,10 @@ class TkvDispatch : public QObject {
   void OnReceiveDisplayEvent();
   void OnInternalTimerUpdate();
   void OnExternalTimerUpdate();
-  // Stops the timers (tests step the handlers themselves).
+  // One 25 ms tick of the program's one timer: the internal update, and on every third
+  // tick the external (75 ms) update after it.
+  void OnTimerTick();
+  // Stops the timer (tests step the handlers themselves).
   void SetTimersEnabled(bool enabled);
 
   // The text the user-action log keeps for a console event ("kkTransitionTake -> ksPressed").
@@ -74,8 +77,9 @@ class TkvDispatch : public QObject {
 
   std::unique_ptr<TkvCoreVars> fCoreVars;
   TLogUnit* Logger = nullptr;
-  std::unique_ptr<TkvTimer> internalTimer;
-  std::unique_ptr<TkvTimer> externalTimer;
+  // Both ticks from one timer: one wake-up every 25 ms instead of two timers drifting apart.
+  std::unique_ptr<TkvTimer> fTickTimer;
+  unsigned fTickCount = 0;
   std::vector<IkvPage*> fForms;
   std::vector<IkvPage*> fActivePages;
   std::function<void(IkvPage*)> fOnActivePageChange;

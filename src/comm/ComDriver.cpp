@@ -230,6 +230,7 @@ void TComDriver::AnalyseVarReception() {
   // Unterminated text is kept only as far as a report line can reach back.
   fRecBuf.KeepLast(kMaxUnterminated);
   fSupervisor.ReceptionArrived(KorvaClock::NowMs());
+  fSupervisor.ReceptionApplied();
 }
 
 const std::vector<int>& TComDriver::CandidatesFor(char firstByte) const {

@@ -100,6 +100,8 @@ class TComDriver : public QObject, private IkvConnectionHandshake {
   // call it directly with the fake clock).
   void ConnectionProcess();
   void SetSupervisorInterval(int ms) { fSupervisor.SetStepInterval(ms); }
+  // Answers step the supervisor at once (the default interval does; a parked one does not).
+  void SetSupervisorActsOnArrival(bool value) { fSupervisor.SetActOnArrival(value); }
   bool GetSupervisorRunning() const { return fSupervisor.GetStepping(); }
   TConnectionState GetConnectionState() const { return fSupervisor.GetConnectionState(); }
   bool IsReconnectionPending() const { return fSupervisor.IsReconnectionPending(); }

@@ -31,6 +31,8 @@ class TFamilyComDriver : public TComDriver {
   void NotifyDisconnection() override;
   void QueryAllVars() override;
   bool QueryAllVarsDone() override;
+  bool IsConnectionAnswered() override { return GetVar(fDevVar) != 0; }
+  bool IsQueryAllVarsReported() override { return GetVar(fDieseVar) == 0; }
 
  private:
   int fDevVar;

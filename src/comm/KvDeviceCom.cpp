@@ -1,5 +1,7 @@
 #include "KvDeviceCom.h"
 
+#include <algorithm>
+
 #include <QPointer>
 
 #include "ComText.h"
@@ -75,17 +77,21 @@ void TDeviceComDriver::ProcessReceived(const QByteArray& data) {
   }
   if (const qsizetype dropped = receptionBuffer.DiscardOverflow())
     Log("Overflow", QString("%1 bytes without a line end discarded").arg(dropped));
+  if (fOnReceptionDone) fOnReceptionDone(this);
 }
 
 void TDeviceComDriver::ParseReception() {
   QPointer<TDeviceComDriver> self(this);
-  QByteArray line;
+  // The command's name and indices keep their storage from line to line. The line itself
+  // is a view into the buffer: it is read before any handler runs (a handler may process
+  // events and receive more).
+  QByteArrayView line;
   TDeviceCommand command;
   while (self && receptionBuffer.TakeLine(line)) {
     if (ParseLine(line, command)) {
       if (fOnCommandReceived) fOnCommandReceived(this, command.Name, command.ListIndex, command.Value);
     } else if (fOnDebugReceived) {
-      fOnDebugReceived(this, line);
+      fOnDebugReceived(this, line.toByteArray());
     }
   }
 }
@@ -109,7 +115,9 @@ bool TDeviceComDriver::ParseLine(QByteArrayView line, TDeviceCommand& command) {
 
   // Split the rest at the commas; a trailing empty part is not a part. The last part is
   // the value, the ones before it are the list indices.
-  command.Name = name.toByteArray();
+  // Resizing an unshared array keeps its storage: no allocation per line.
+  command.Name.resize(name.size());
+  std::copy(name.begin(), name.end(), command.Name.data());
   command.ListIndex.clear();
   int number = 0;
   qsizetype start = 0;

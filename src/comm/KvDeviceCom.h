@@ -87,6 +87,8 @@ class TDeviceComDriver : public QObject {
   void SetOnConnected(TNotifyEvent handler) { KvSetHandler(fOnConnected, std::move(handler), Q_FUNC_INFO); }
   void SetOnCommandReceived(TCommandReceivedEvent handler) { KvSetHandler(fOnCommandReceived, std::move(handler), Q_FUNC_INFO); }
   void SetOnDebugReceived(TDebugReceivedEvent handler) { KvSetHandler(fOnDebugReceived, std::move(handler), Q_FUNC_INFO); }
+  // Raised once a received chunk has been handed out line by line.
+  void SetOnReceptionDone(TNotifyEvent handler) { KvSetHandler(fOnReceptionDone, std::move(handler), Q_FUNC_INFO); }
 
  private:
   void ParseReception();
@@ -102,4 +104,5 @@ class TDeviceComDriver : public QObject {
       fOnConnectionError, fOnConnected;
   TCommandReceivedEvent fOnCommandReceived;
   TDebugReceivedEvent fOnDebugReceived;
+  TNotifyEvent fOnReceptionDone;
 };

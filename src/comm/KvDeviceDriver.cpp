@@ -35,6 +35,7 @@ TDeviceDriver::TDeviceDriver(TLogCommander* logCommander, QObject* parent)
       });
   fComDriver->SetOnDebugReceived(
       [this](TDeviceComDriver* sender, const QByteArray& text) { OnDeviceComDriverAfterDebugReceived(sender, text); });
+  fComDriver->SetOnReceptionDone([this](TDeviceComDriver* sender) { OnDeviceComDriverReceptionDone(sender); });
 }
 
 TDeviceDriver::~TDeviceDriver() {
@@ -45,6 +46,7 @@ TDeviceDriver::~TDeviceDriver() {
   fComDriver->SetOnConnectionError(nullptr);
   fComDriver->SetOnCommandReceived(nullptr);
   fComDriver->SetOnDebugReceived(nullptr);
+  fComDriver->SetOnReceptionDone(nullptr);
   fComDriver->SetLogUnit(nullptr);
   fComDriver.reset();
   if (fLogCommander && fLogger) fLogCommander->DeleteLogUnit(fLogger);
@@ -150,8 +152,12 @@ int TDeviceDriver::FindAnswer(const QByteArray& cmd) const {
 void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* sender, const QByteArray& cmd,
                                                           const TListIndex& listIndex, int value) {
   Q_UNUSED(sender);
-  // Any command shows that the device is talking, known or not.
-  fSupervisor.ReceptionArrived(KorvaClock::NowMs());
+  // Any command shows that the device is talking, known or not. One clock reading for
+  // the whole chunk: a read-back brings thousands of lines at once.
+  if (!fCommandInChunk) {
+    fCommandInChunk = true;
+    fSupervisor.ReceptionArrived(KorvaClock::NowMs());
+  }
 
   const int varIndex = FindAnswer(cmd);
   TDeviceVariable* variable = GetVariable(varIndex);
@@ -179,6 +185,12 @@ void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* send
   variable->SetValue(listIndex, quint16(value));
   if (GetConnectionState() == csRETREIVING) variable->SetLastRequest(listIndex, quint16(value));
   if (value != oldValue && fOnAfterVariableChange) fOnAfterVariableChange(this, varIndex, listIndex);
+}
+
+void TDeviceDriver::OnDeviceComDriverReceptionDone(TDeviceComDriver*) {
+  if (!fCommandInChunk) return;
+  fCommandInChunk = false;
+  fSupervisor.ReceptionApplied();
 }
 
 void TDeviceDriver::OnDeviceComDriverAfterDebugReceived(TDeviceComDriver* sender, const QByteArray& text) {

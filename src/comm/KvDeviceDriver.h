@@ -85,6 +85,8 @@ class TDeviceDriver : public QObject, private IkvConnectionHandshake {
   // call it directly with the fake clock). Families extend it.
   virtual void OnTimerUpdate();
   void SetSupervisorInterval(int ms) { fSupervisor.SetStepInterval(ms); }
+  // Answers step the supervisor at once (the default interval does; a parked one does not).
+  void SetSupervisorActsOnArrival(bool value) { fSupervisor.SetActOnArrival(value); }
   bool GetSupervisorRunning() const { return fSupervisor.GetStepping(); }
   TConnectionState GetConnectionState() const { return fSupervisor.GetConnectionState(); }
   bool IsReconnectionPending() const { return fSupervisor.IsReconnectionPending(); }
@@ -118,6 +120,10 @@ class TDeviceDriver : public QObject, private IkvConnectionHandshake {
   // The family's handshake.
   virtual bool CheckConnectionAcknowledged() = 0;  // may close the connection
   virtual bool CheckQueryAllVarsDone() = 0;
+  // Side-effect free views of the same, so that answers are acted on when they arrive
+  // [false: the next supervisor step looks].
+  virtual bool CheckConnectionAnswered() { return false; }
+  virtual bool CheckQueryAllVarsReported() { return false; }
   void SendConnectionRequest() override = 0;
   virtual void SendQueryAllVars() = 0;
   // The device stopped answering or its link closed [nothing].
@@ -146,6 +152,9 @@ class TDeviceDriver : public QObject, private IkvConnectionHandshake {
   bool IsConnectionAcknowledged() override;
   void QueryAllVars() override;
   bool QueryAllVarsDone() override;
+  bool IsConnectionAnswered() override { return CheckConnectionAnswered(); }
+  bool IsQueryAllVarsReported() override { return CheckQueryAllVarsReported(); }
+  void OnDeviceComDriverReceptionDone(TDeviceComDriver* sender);
   int FindAnswer(const QByteArray& cmd) const;
   bool CheckCommand(const char* tag, int varIndex, const TListIndex& listIndex) const;
 
@@ -160,4 +169,6 @@ class TDeviceDriver : public QObject, private IkvConnectionHandshake {
   TVariableEvent fOnAfterVariableChange, fOnAfterVariableReceived;
   // Answer code -> first variable with that code (built on first use).
   mutable QHash<QByteArray, int> fAnswerIndex;
+  // A command came in the chunk being handed out (its arrival time is read once).
+  bool fCommandInChunk = false;
 };

@@ -20,6 +20,15 @@ bool TLineAssembler::TakeLine(QByteArray& line) {
   return true;
 }
 
+bool TLineAssembler::TakeLine(QByteArrayView& line) {
+  const qsizetype end = fData.indexOf("\r\n", fStart);
+  if (end < 0) return false;
+  line = QByteArrayView(fData).sliced(fStart, end - fStart);
+  // The text stays where it is (the view points into it) until the next Append compacts.
+  fStart = end + 2;
+  return true;
+}
+
 qsizetype TLineAssembler::KeepLast(qsizetype count) {
   const qsizetype excess = PendingSize() - qMax<qsizetype>(0, count);
   if (excess <= 0) return 0;

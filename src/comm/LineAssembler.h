@@ -18,6 +18,9 @@ class TLineAssembler {
 
   // Takes the oldest complete line, without its CR LF; false when none is complete.
   bool TakeLine(QByteArray& line);
+  // The same without a copy: the view stays valid until the next Append, KeepLast,
+  // DiscardOverflow or Clear.
+  bool TakeLine(QByteArrayView& line);
 
   // Keeps only the last `count` bytes of what is waiting (the first generation trims
   // unterminated text to its last ten characters). Returns how many bytes were dropped.

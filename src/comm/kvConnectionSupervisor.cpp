@@ -1,12 +1,93 @@
 #include "kvConnectionSupervisor.h"
 
+#include <algorithm>
+#include <vector>
+
+// The one step timer of the program: every supervisor on the default interval is stepped
+// from it, in the order they started stepping.
+class TkvSharedSupervisorStep {
+ public:
+  static TkvSharedSupervisorStep& Instance() {
+    // Never destroyed: supervisors may outlive static destruction order at exit.
+    static auto* instance = new TkvSharedSupervisorStep;
+    return *instance;
+  }
+  void Add(TkvConnectionSupervisor* supervisor) {
+    if (std::find(fMembers.begin(), fMembers.end(), supervisor) != fMembers.end()) return;
+    fMembers.push_back(supervisor);
+    if (!fTimer) {
+      fTimer = std::make_unique<TkvTimer>([this] { Run(); }, TkvConnectionSupervisor::kStepIntervalMs);
+      // A second step needs no millisecond precision; the system may group the wake-up.
+      fTimer->SetTimerType(Qt::CoarseTimer);
+    }
+    fTimer->SetEnabled(true);
+  }
+  void Remove(TkvConnectionSupervisor* supervisor) {
+    std::erase(fMembers, supervisor);
+    if (fMembers.empty() && fTimer) fTimer->SetEnabled(false);
+  }
+  int Count() const { return int(fMembers.size()); }
+
+ private:
+  void Run() {
+    // A step may close, open or destroy other drivers (or run a nested loop that steps
+    // again): only those still members when their turn comes are stepped.
+    const std::vector<TkvConnectionSupervisor*> members = fMembers;
+    for (TkvConnectionSupervisor* supervisor : members)
+      if (std::find(fMembers.begin(), fMembers.end(), supervisor) != fMembers.end() && supervisor->fStepHandler)
+        supervisor->fStepHandler();
+  }
+
+  std::vector<TkvConnectionSupervisor*> fMembers;
+  std::unique_ptr<TkvTimer> fTimer;
+};
+
 TkvConnectionSupervisor::TkvConnectionSupervisor(IkvSupervisedTransport& transport, IkvConnectionHandshake& handshake,
                                                  TEvent stepHandler)
-    : fTransport(transport), fHandshake(handshake), fTimer(std::move(stepHandler), kStepIntervalMs) {}
+    : fTransport(transport), fHandshake(handshake), fStepHandler(std::move(stepHandler)) {}
 
 TkvConnectionSupervisor::~TkvConnectionSupervisor() {
   *fAlive = false;
-  fTimer.SetEnabled(false);
+  SetStepping(false);
+}
+
+int TkvConnectionSupervisor::SharedStepMembers() { return TkvSharedSupervisorStep::Instance().Count(); }
+
+void TkvConnectionSupervisor::SetStepping(bool value) {
+  fStepping = value;
+  if (fStepInterval == kStepIntervalMs) {
+    if (value)
+      TkvSharedSupervisorStep::Instance().Add(this);
+    else
+      TkvSharedSupervisorStep::Instance().Remove(this);
+    return;
+  }
+  if (!fOwnTimer) {
+    fOwnTimer = std::make_unique<TkvTimer>([this] { if (fStepHandler) fStepHandler(); }, fStepInterval);
+    fOwnTimer->SetTimerType(Qt::CoarseTimer);
+  }
+  fOwnTimer->SetEnabled(value);
+}
+
+void TkvConnectionSupervisor::SetStepInterval(int ms) {
+  if (ms <= 0 || ms == fStepInterval) return;
+  const bool stepping = fStepping;
+  SetStepping(false);
+  fStepInterval = ms;
+  if (fOwnTimer) fOwnTimer->SetInterval(ms);
+  SetStepping(stepping);
+}
+
+void TkvConnectionSupervisor::PostStep() {
+  if (fStepPosted || !GetActOnArrival()) return;
+  fStepPosted = true;
+  QMetaObject::invokeMethod(
+      &fPostContext,
+      [this] {
+        fStepPosted = false;
+        if (fStepping && fStepHandler) fStepHandler();
+      },
+      Qt::QueuedConnection);
 }
 
 bool TkvConnectionSupervisor::Open() {
@@ -17,16 +98,19 @@ bool TkvConnectionSupervisor::Open() {
   fPreviousConnected = false;
   fConnectionState = csSEND;
   fReconnectPending = false;
+  // A new cycle starts from a device not heard from yet: the request leaves at once.
+  fHasReceived = false;
   switch (fTransport.OpenTransport()) {
     case TTransportOpenResult::None:
       Close();
       return false;
     case TTransportOpenResult::Failed:
-      fTimer.SetEnabled(false);
+      SetStepping(false);
       SetConnectionInfo(ciClosed);
       return false;
     case TTransportOpenResult::Open:
-      fTimer.SetEnabled(true);
+      SetStepping(true);
+      PostStep();  // the connection request leaves now, not a second later
       return true;
     case TTransportOpenResult::Connecting:
       // Stepping starts once the link is up (TransportConnected).
@@ -42,7 +126,7 @@ void TkvConnectionSupervisor::Close() {
   fPreviousConnected = false;
   fConnectionState = csSEND;
   fReconnectPending = false;
-  fTimer.SetEnabled(false);
+  SetStepping(false);
   fTransport.CloseTransport();
 }
 
@@ -51,16 +135,24 @@ void TkvConnectionSupervisor::ReceptionArrived(qint64 now) {
   fHasReceived = true;
 }
 
+void TkvConnectionSupervisor::ReceptionApplied() {
+  if (!fStepping || fForceConnection || fReconnectPending) return;
+  if ((fConnectionState == csWAIT && fHandshake.IsConnectionAnswered()) ||
+      (fConnectionState == csRETREIVING && fHandshake.IsQueryAllVarsReported()))
+    PostStep();
+}
+
 void TkvConnectionSupervisor::TransportConnected() {
   fReconnectPending = false;
-  fTimer.SetEnabled(true);
+  SetStepping(true);
+  PostStep();
 }
 
 void TkvConnectionSupervisor::TransportFailed(qint64 now) {
   // The reopen is planned first: a handler of the events below may still close the driver.
   fReconnectPending = true;
   fReconnectDue = now + kReconnectDelayMs;
-  fTimer.SetEnabled(true);
+  SetStepping(true);
   fConnectionState = csSEND;
   if (fPreviousConnected) {
     LoseDevice();

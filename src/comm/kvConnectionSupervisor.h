@@ -11,14 +11,24 @@
 //
 // Time comes in as arguments: Step(now) is one supervisor step, and the driver tells it
 // when bytes arrived (ReceptionArrived), when a TCP link came up (TransportConnected) and
-// when the link was lost (TransportFailed). A timer of its own calls the driver's step
-// handler every second while the cycle runs; tests step it on the fake clock.
+// when the link was lost (TransportFailed). While the cycle runs, the driver's step handler
+// is called every second by one step timer that all supervisors of the program share
+// (one wake-up a second for a whole show of devices); a supervisor given another interval
+// (tests park it) runs its own timer. Tests step it on the fake clock.
+//
+// Answers are acted on when they arrive: once the transport is open, and once the family
+// says the ping was answered or the read-back reported its end, one extra step is posted
+// at once instead of waiting for the next second. The time-outs stay those of the steps.
+// A supervisor given another interval is stepped by its owner and gets no extra steps,
+// unless the owner asks for them (SetActOnArrival).
 //
 // Main thread only. Event handlers may close or reopen the driver, not delete it.
 
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "KvDeviceType.h"
 #include "kvTimer.h"
@@ -55,6 +65,12 @@ class IkvConnectionHandshake {
   virtual bool QueryAllVarsDone() = 0;
   // The device is lost (silent, unsupported or its link closed).
   virtual void NotifyDisconnection() = 0;
+  // Whether an answer to the last ping is in (supported or not), without side effects:
+  // the acknowledgement is then checked at once [false: on the next step].
+  virtual bool IsConnectionAnswered() { return false; }
+  // Whether the device has reported the end of its read-back, without side effects
+  // [false: looked at on the next step].
+  virtual bool IsQueryAllVarsReported() { return false; }
 };
 
 // The supervised transport of a driver whose link has the transport's calls (TComTransport,
@@ -104,6 +120,9 @@ class TkvConnectionSupervisor {
   void Step(qint64 now);
   // Bytes from the device arrived at Now: the device is talking and needs no ping.
   void ReceptionArrived(qint64 now);
+  // What arrived has been applied: an answer the cycle waits for is acted on at once
+  // (a posted step), not on the next second.
+  void ReceptionApplied();
   // The TCP link came up: stepping starts.
   void TransportConnected();
   // The link was lost: ciClosed, a connected device is lost, and a reopen 10 s after Now.
@@ -121,15 +140,26 @@ class TkvConnectionSupervisor {
   void SetQueryAllVarsOnConnect(bool value) { fQueryAllVarsOnConnect = value; }
   bool IsReconnectionPending() const { return fReconnectPending; }
 
-  void SetStepInterval(int ms) { fTimer.SetInterval(ms); }
-  bool GetStepping() const { return fTimer.GetEnabled(); }
+  // The default interval shares the program's step timer; any other runs a timer of its own.
+  void SetStepInterval(int ms);
+  bool GetStepping() const { return fStepping; }
+  // Whether an answer posts a step at once [default: on the default interval only; an
+  // owner that steps by hand sees every step it makes and no other].
+  void SetActOnArrival(bool value) { fActOnArrival = value; }
+  bool GetActOnArrival() const { return fActOnArrival.value_or(fStepInterval == kStepIntervalMs); }
+  // How many supervisors step from the shared timer now.
+  static int SharedStepMembers();
 
   void SetOnConnectionChange(TEvent handler) { KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO); }
   void SetOnConnectedChange(TEvent handler) { KvSetHandler(fOnConnectedChange, std::move(handler), Q_FUNC_INFO); }
   void SetLog(TLog handler) { fLog = std::move(handler); }
 
  private:
+  friend class TkvSharedSupervisorStep;
   bool QuietForMoreThan(qint64 ms, qint64 now) const;
+  void SetStepping(bool value);
+  // One step as soon as the event loop is free again (coalesced).
+  void PostStep();
   void CheckAcknowledge();
   // The one way a device is lost: notice, ciClosed, then the connected flag.
   void LoseDevice();
@@ -137,7 +167,13 @@ class TkvConnectionSupervisor {
 
   IkvSupervisedTransport& fTransport;
   IkvConnectionHandshake& fHandshake;
-  TkvTimer fTimer;
+  TEvent fStepHandler;
+  int fStepInterval = kStepIntervalMs;
+  bool fStepping = false;
+  std::unique_ptr<TkvTimer> fOwnTimer;  // only for an interval other than the default
+  QObject fPostContext;                  // posted steps die with the supervisor
+  bool fStepPosted = false;
+  std::optional<bool> fActOnArrival;  // unset: follows the interval
   TConnectionState fConnectionState = csSEND;
   TConnectionInfo fConnectionInfo = ciClosed;
   bool fConnected = false;

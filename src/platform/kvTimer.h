@@ -19,6 +19,9 @@ class TkvTimer : public QObject {
   void SetEnabled(bool value);
   bool GetEnabled() const { return fTimer.isActive(); }
   void SetHandler(std::function<void()> handler) { fHandler = std::move(handler); }
+  // Precise by default; a timer that needs no precision goes coarse and lets the system
+  // group its wake-ups with others.
+  void SetTimerType(Qt::TimerType type) { fTimer.setTimerType(type); }
 
  private:
   void OnTimeout();

@@ -26,6 +26,23 @@ TStatus::TStatus(QWidget* parent) : TkvFrame(parent) {
   std::tie(fStartColor, fEndColor) = LevelColors(0);
   fFadeFromStart = fStartColor;
   fFadeFromEnd = fEndColor;
+  // The strip fills its whole rectangle: nothing under it needs painting with it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  fFont = font();
+  fFont.setPixelSize(20);
+  fFont.setBold(true);
+  RebuildGradient();
+}
+
+void TStatus::RebuildGradient() {
+  fGradient = QLinearGradient(rect().topLeft(), rect().topRight());
+  fGradient.setColorAt(0, fStartColor);
+  fGradient.setColorAt(1, fEndColor);
+}
+
+void TStatus::resizeEvent(QResizeEvent* event) {
+  TkvFrame::resizeEvent(event);
+  RebuildGradient();
 }
 
 std::pair<QColor, QColor> TStatus::LevelColors(int level) {
@@ -53,6 +70,7 @@ void TStatus::AddMessage(const QString& text) {
     const QString padding(qMax(0, (kLineLength - int(framed.size())) / 2), QLatin1Char(' '));
     fLine += padding + framed + padding;
   } else {
+    if (text == fLine) return;
     fLine = text;
   }
   update();
@@ -62,22 +80,26 @@ QString TStatus::GetMessage() const { return fLine.left(kLineLength); }
 
 void TStatus::OnTimerUpdate() {
   const auto [targetStart, targetEnd] = LevelColors(fLevel);
-  fStartColor = FadeColor(fStartColor, fFadeFromStart, targetStart);
-  fEndColor = FadeColor(fEndColor, fFadeFromEnd, targetEnd);
-  if (fDisplayMode == 1 && fLine.size() > kLineLength) fLine.remove(0, 2);
-  update();
+  const QColor start = FadeColor(fStartColor, fFadeFromStart, targetStart);
+  const QColor end = FadeColor(fEndColor, fFadeFromEnd, targetEnd);
+  bool changed = false;
+  if (start != fStartColor || end != fEndColor) {
+    fStartColor = start;
+    fEndColor = end;
+    RebuildGradient();
+    changed = true;
+  }
+  if (fDisplayMode == 1 && fLine.size() > kLineLength) {
+    fLine.remove(0, 2);
+    changed = true;
+  }
+  if (changed) update();
 }
 
 void TStatus::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  QLinearGradient gradient(rect().topLeft(), rect().topRight());
-  gradient.setColorAt(0, fStartColor);
-  gradient.setColorAt(1, fEndColor);
-  painter.fillRect(rect(), gradient);
+  painter.fillRect(rect(), fGradient);
   painter.setPen(QColor(0xF2, 0xF2, 0xF2));
-  QFont font = painter.font();
-  font.setPixelSize(20);
-  font.setBold(true);
-  painter.setFont(font);
+  painter.setFont(fFont);
   painter.drawText(rect().adjusted(16, 0, -16, 0), Qt::AlignVCenter | Qt::AlignLeft, GetMessage());
 }

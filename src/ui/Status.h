@@ -1,9 +1,12 @@
 #pragma once
 // TStatus: the status strip at the bottom of a page. A message replaces the line (mode 0)
 // or runs through it as a banner (mode 1); the strip's gradient fades towards the colour
-// pair of the message's level.
+// pair of the message's level. It asks for a paint only when its line or its colours
+// change: at rest (fade finished, no banner running) the ticks cost nothing.
 
 #include <QColor>
+#include <QFont>
+#include <QLinearGradient>
 #include <QString>
 #include <utility>
 
@@ -32,6 +35,7 @@ class TStatus : public TkvFrame {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QString fLine;
@@ -41,4 +45,8 @@ class TStatus : public TkvFrame {
   QColor fEndColor;
   QColor fFadeFromStart;
   QColor fFadeFromEnd;
+  // Built once; the gradient again only when its colours or the strip's width change.
+  QFont fFont;
+  QLinearGradient fGradient;
+  void RebuildGradient();
 };

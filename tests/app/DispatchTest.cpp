@@ -114,6 +114,16 @@ TEST_F(DispatchTest, FansOutToEveryPageInCreationOrder) {
                                                 "LogOn display"}));
 }
 
+TEST_F(DispatchTest, OneTimerGivesTheExternalTickOnEveryThirdInternalTick) {
+  TRecordingPage main("Main", fJournal);
+  fDispatch->AddForm(&main);
+  fDispatch->InitForms();
+  for (int tick = 0; tick < 6; ++tick) fDispatch->OnTimerTick();
+  EXPECT_EQ(fJournal, (std::vector<std::string>{"Main internal 25", "Main internal 25", "Main internal 25",
+                                                "Main external 75", "Main internal 25", "Main internal 25",
+                                                "Main internal 25", "Main external 75"}));
+}
+
 TEST_F(DispatchTest, PagesMayComeAndGoDuringAFanOut) {
   TRecordingPage main("Main", fJournal), box("Box", fJournal), late("Late", fJournal);
   fDispatch->AddForm(&main);

@@ -32,6 +32,7 @@ class TTestComDriver : public TComDriver {
   explicit TTestComDriver(TLogCommander* commander = nullptr) : TComDriver(commander) {
     CreateVariables(kTestTable);
     SetSupervisorInterval(3600 * 1000);  // the tests step the supervisor themselves
+    SetSupervisorActsOnArrival(true);     // and answers are acted on as in the running program
   }
   bool DevSupported(TDeviceType type) override { return type == kSupportedDevice; }
 
@@ -51,6 +52,8 @@ class TTestComDriver : public TComDriver {
     if (GetConMode() == cmVAR) Send("#");
   }
   bool QueryAllVarsDone() override { return GetVar(kDiese) == 0; }
+  bool IsConnectionAnswered() override { return GetVar(kDev) != 0; }
+  bool IsQueryAllVarsReported() override { return GetVar(kDiese) == 0; }
 };
 
 // Records the variable events in the order they come.
@@ -204,18 +207,16 @@ class ComDriverTcp : public ::testing::Test {
     ASSERT_TRUE(device.WaitConnections(connections));
     ASSERT_TRUE(WaitUntil([&] { return driver.GetSupervisorRunning(); }));
   }
-  // Ping, acknowledge, read-back: the handshake of a supported device.
+  // Ping, acknowledge, read-back: the handshake of a supported device. No step is needed:
+  // the ping leaves once the link is up and each answer is acted on when it arrives.
   void Handshake() {
-    Step();
     ASSERT_TRUE(device.WaitReceived("?"));
     Answer("DEV27\r\n", kDev, 27);
-    Step();
     ASSERT_TRUE(device.WaitReceived("?#"));
     ASSERT_EQ(driver.GetConnectionInfo(), ciInitializing);
     Answer("#1\r\n", kDiese, 1);
     Answer("HP12\r\n#0\r\n", kDiese, 0);
-    Step();
-    ASSERT_EQ(driver.GetConnectionInfo(), ciReady);
+    ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
     device.Take();
   }
 
@@ -268,7 +269,8 @@ TEST_F(ComDriverTcp, SilentDeviceIsClosedAndPingedEveryTwoSeconds) {
       pings += '.';
     }
   }
-  EXPECT_EQ(pings, QByteArray("?.?.?.?."));
+  // The answer is taken at once, so the second after a ping finds the device heard from.
+  EXPECT_EQ(pings, QByteArray(".?.?.?.?"));
   EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
 
   // Now it falls silent.
@@ -355,41 +357,36 @@ TEST_F(ComDriverTcp, OpenOnAnOpenDriverRunsTheWholeCycleAgain) {
   EXPECT_EQ(driver.GetConnectionInfo(), ciOpening);
   EXPECT_TRUE(driver.GetSupervisorRunning());
   EXPECT_EQ(device.Connections(), 1);
-  Step(1001);  // quiet long enough for the ping
-  ASSERT_TRUE(device.WaitReceived("?"));
+  ASSERT_TRUE(device.WaitReceived("?")) << "a new cycle pings at once";
   Answer("DEV27\r\n", kDev, 27);
-  Step();
   ASSERT_TRUE(device.WaitReceived("#"));
   Answer("#0\r\n", kDiese, 0);
-  Step();
-  EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
 }
 
 TEST_F(ComDriverTcp, WithoutReadBackTheDeviceIsReadyOnAcknowledge) {
   driver.SetQueryAllVarsOnConnect(false);
   Connect();
-  Step();
   ASSERT_TRUE(device.WaitReceived("?"));
   Answer("DEV27\r\n", kDev, 27);
-  Step();
-  EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
   QCoreApplication::processEvents();
   EXPECT_EQ(device.Received(), QByteArray("?"));
 }
 
 TEST_F(ComDriverTcp, UnsupportedDeviceIsClosed) {
   Connect();
-  Step();
   ASSERT_TRUE(device.WaitReceived("?"));
   Answer("DEV40\r\n", kDev, 40);
-  Step();
-  EXPECT_EQ(driver.GetConnectionInfo(), ciClosing);
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosing; }));
   EXPECT_FALSE(driver.GetOpened());
   EXPECT_FALSE(driver.GetSupervisorRunning());
 }
 
 TEST_F(ComDriverTcp, ForcedConnectionLeavesTheSupervisorIdle) {
   Connect();
+  ASSERT_TRUE(device.WaitReceived("?"));  // the cycle's first request, before the force
+  device.Take();
   driver.SetForceConnection(true);
   EXPECT_TRUE(driver.GetConnected());
   for (int i = 0; i < 3; ++i) Step(5000);

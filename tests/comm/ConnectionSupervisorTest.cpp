@@ -3,6 +3,7 @@
 // recorded in order.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <ostream>
 
@@ -28,7 +29,11 @@ class TScriptedLink : public IkvSupervisedTransport, public IkvConnectionHandsha
   void QueryAllVars() override { fTrace << "query-all"; }
   bool QueryAllVarsDone() override { return fReadBackDone; }
   void NotifyDisconnection() override { fTrace << "notice"; }
+  bool IsConnectionAnswered() override { return fAnswered; }
+  bool IsQueryAllVarsReported() override { return fReported; }
 
+  bool fAnswered = false;
+  bool fReported = false;
   TTransportOpenResult fOpenResult = TTransportOpenResult::Open;
   bool fOpen = false;
   bool fAcknowledge = false;
@@ -45,6 +50,11 @@ class TScriptedLink : public IkvSupervisedTransport, public IkvConnectionHandsha
 //   up  lost                       the TCP link comes up / is lost
 //   close  force  no-readback      Close(), SetForceConnection(true), SetQueryAllVarsOnConnect(false)
 //   mark                           writes "|" into the trace, to show where a step left nothing
+//   answered:1|0  reported:1|0     whether the ping's answer / the read-back's end is in
+//   applied                        what arrived has been applied (ReceptionApplied)
+//   posted                         the event loop runs the steps posted so far (no time passes)
+//   act                            answers post a step, as on the default interval of the running program
+//                                  (otherwise only the script's own steps run)
 struct TSupervisorCase {
   const char* name;
   QStringList script;
@@ -107,6 +117,19 @@ const TSupervisorCase kCases[] = {
      kHandshakeTrace + QStringList{"ciOpening", "open", "ping", "query-all", "ciInitializing", "connected:1",
                                    "ciReady"},
      true},
+    {"AnswersAreActedOnWhenTheyArrive",
+     {"act", "open:ok", "posted", "rx", "applied", "posted", "mark", "answered:1", "ack:1", "rx", "applied", "posted",
+      "reported:1", "done:1", "rx", "applied", "posted"},
+     {"ciOpening", "open", "ping", "|", "query-all", "ciInitializing", "connected:1", "ciReady"},
+     true},
+    {"LinkUpSendsTheRequestAtOnce", {"act", "open:connecting", "posted", "up", "posted"},
+     {"ciOpening", "open", "ping"},
+     true},
+    {"HandSteppedSupervisorWaitsForItsOwnersStep",
+     {"open:ok", "posted", "mark", "step", "answered:1", "ack:1", "rx", "applied", "posted", "mark", "step"},
+     {"ciOpening", "open", "|", "ping", "|", "query-all", "ciInitializing", "connected:1"},
+     true},
+    {"NoPostedStepAfterClose", {"act", "open:ok", "close", "posted"}, {"ciOpening", "open", "ciClosing", "close"}, false},
     {"ForcedConnectionLeavesTheStepsIdle", {"open:ok", "force", "step:5000", "step:5000"}, {"ciOpening", "open"}, true},
 };
 
@@ -117,7 +140,7 @@ TEST_P(ConnectionSupervisorTable, RunsTheScript) {
   QStringList trace;
   TScriptedLink link(trace);
   TkvFakeClock clock(100000);
-  TkvConnectionSupervisor supervisor(link, link, [] {});
+  TkvConnectionSupervisor supervisor(link, link, [&] { supervisor.Step(clock.NowMs()); });
   supervisor.SetStepInterval(3600 * 1000);  // stepped by the script
   supervisor.SetOnConnectionChange([&] { trace << ConnectionInfoName(supervisor.GetConnectionInfo()); });
   supervisor.SetOnConnectedChange([&] { trace << QString("connected:%1").arg(supervisor.GetConnected()); });
@@ -152,6 +175,16 @@ TEST_P(ConnectionSupervisorTable, RunsTheScript) {
       supervisor.SetQueryAllVarsOnConnect(false);
     } else if (verb == "mark") {
       trace << "|";
+    } else if (verb == "answered") {
+      link.fAnswered = arg == "1";
+    } else if (verb == "reported") {
+      link.fReported = arg == "1";
+    } else if (verb == "applied") {
+      supervisor.ReceptionApplied();
+    } else if (verb == "act") {
+      supervisor.SetActOnArrival(true);
+    } else if (verb == "posted") {
+      QCoreApplication::processEvents();
     } else {
       FAIL() << "unknown script word " << word.toStdString();
     }
@@ -179,6 +212,33 @@ TEST(ConnectionSupervisor, HandlerMayDestroyTheSupervisor) {
   supervisor->Step(20000);  // silent during the read-back: lost, and the handler destroys it
   EXPECT_EQ(supervisor, nullptr);
   EXPECT_EQ(trace, QStringList({"open", "ping", "query-all", "notice"}));
+}
+
+// Every supervisor on the default interval steps from the program's one step timer; a
+// parked one keeps its own.
+TEST(ConnectionSupervisor, DefaultIntervalSharesTheProgramsStepTimer) {
+  QStringList trace;
+  TScriptedLink first(trace), second(trace), parked(trace);
+  const int before = TkvConnectionSupervisor::SharedStepMembers();
+  {
+    TkvConnectionSupervisor a(first, first, [] {}), b(second, second, [] {}), c(parked, parked, [] {});
+    c.SetStepInterval(3600 * 1000);
+    a.Open();
+    b.Open();
+    c.Open();
+    EXPECT_TRUE(c.GetStepping());
+    EXPECT_TRUE(a.GetActOnArrival()) << "the running program acts on answers at once";
+    EXPECT_FALSE(c.GetActOnArrival()) << "a parked supervisor sees only its owner's steps";
+    EXPECT_EQ(TkvConnectionSupervisor::SharedStepMembers(), before + 2);
+    a.Close();
+    EXPECT_EQ(TkvConnectionSupervisor::SharedStepMembers(), before + 1);
+    b.SetStepInterval(3600 * 1000);
+    EXPECT_TRUE(b.GetStepping()) << "still stepping, from its own timer";
+    EXPECT_EQ(TkvConnectionSupervisor::SharedStepMembers(), before);
+    b.SetStepInterval(TkvConnectionSupervisor::kStepIntervalMs);
+    EXPECT_EQ(TkvConnectionSupervisor::SharedStepMembers(), before + 1);
+  }
+  EXPECT_EQ(TkvConnectionSupervisor::SharedStepMembers(), before) << "a destroyed supervisor leaves the shared step";
 }
 
 }  // namespace

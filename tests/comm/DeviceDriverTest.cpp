@@ -27,6 +27,7 @@ class TTestDeviceDriver : public TDeviceDriver {
   explicit TTestDeviceDriver(TLogCommander* commander = nullptr) : TDeviceDriver(commander) {
     CreateVariables(kTestTable);
     SetSupervisorInterval(3600 * 1000);  // the tests step the supervisor themselves
+    SetSupervisorActsOnArrival(true);     // and answers are acted on as in the running program
   }
   bool CheckDeviceSupported(TDeviceType type) override { return type == kSupportedDevice; }
 
@@ -48,6 +49,8 @@ class TTestDeviceDriver : public TDeviceDriver {
     return supported;
   }
   bool CheckQueryAllVarsDone() override { return GetVar(kDiese, {}) == 0; }
+  bool CheckConnectionAnswered() override { return GetVar(kDev, {}) != 0; }
+  bool CheckQueryAllVarsReported() override { return GetVar(kDiese, {}) == 0; }
   void SendConnectionRequest() override {
     SetVar(kDev, {}, 0);
     QueryVar(kDev, {});
@@ -78,6 +81,8 @@ class DeviceLineParser : public ::testing::TestWithParam<TLineCase> {};
 TEST_P(DeviceLineParser, CutsLinesIntoCommands) {
   const TLineCase& c = GetParam();
   TDeviceCommand command;
+  // The command keeps its storage from line to line: nothing of a longer line may remain.
+  ASSERT_TRUE(TDeviceComDriver::ParseLine(QByteArray("LONGERNAME9,8,7,6"), command));
   ASSERT_EQ(TDeviceComDriver::ParseLine(QByteArray(c.line), command), c.command);
   if (!c.command) return;
   EXPECT_EQ(command.Name, QByteArray(c.commandName));
@@ -228,17 +233,16 @@ class DeviceDriverTcp : public ::testing::Test {
     ASSERT_TRUE(device.WaitConnections(connections));
     ASSERT_TRUE(WaitUntil([&] { return driver.GetComDriver()->IsTCPConnected(); }));
   }
-  void Handshake() {
-    Step();
-    ASSERT_TRUE(device.WaitReceived("?"));
+  // No step is needed: the ping leaves once the link is up, each answer is acted on when
+  // it arrives. pingTaken: the test has taken the ping off the wire already.
+  void Handshake(bool pingTaken = false) {
+    if (!pingTaken) ASSERT_TRUE(device.WaitReceived("?"));
     Answer("DEV71\r\n", kDev, {}, 71);
-    Step();
-    ASSERT_TRUE(device.WaitReceived("?1#"));
+    ASSERT_TRUE(device.WaitReceived("1#"));
     ASSERT_EQ(driver.GetConnectionInfo(), ciInitializing);
     Answer("#1\r\n", kDiese, {}, 1);
     Answer("iK2,1,13\r\n#0\r\n", kDiese, {}, 0);
-    Step();
-    ASSERT_EQ(driver.GetConnectionInfo(), ciReady);
+    ASSERT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
     device.Take();
   }
 
@@ -265,10 +269,10 @@ TEST_F(DeviceDriverTcp, SetAndQueryBytes) {
   driver.SendVar(kIk, {2, 1}, 13);
   driver.QueryVar(kIk, {2, 1});
   ASSERT_TRUE(device.WaitReceived("2,1iK"));
-  EXPECT_EQ(device.Take(), QByteArray("2,1iK"));
+  EXPECT_EQ(device.Take(), QByteArray("?2,1iK"));  // the ping left as soon as the link was up
   EXPECT_EQ(driver.GetLastRequest(kIk, {2, 1}), 5);
 
-  Handshake();
+  Handshake(true);
   driver.SendVar(kIk, {2, 1}, 13);
   driver.SendVar(kMode, {}, 2);
   driver.QueryVar(kMode, {});
@@ -301,12 +305,14 @@ TEST_F(DeviceDriverTcp, SilenceAndPingRhythm) {
       pings += '.';
     }
   }
-  EXPECT_EQ(pings, QByteArray("?.?.?."));
+  // The answer is taken at once, so the second after a ping finds the device heard from.
+  EXPECT_EQ(pings, QByteArray(".?.?.?"));
 
   // Debug lines do not count as receptions: the device is pinged and, silent, closed.
+  Step(500);
   device.Reply("READY\r\n");
   ASSERT_TRUE(WaitUntil([&] { return driver.debugLines == 1; }));
-  Step(1);
+  Step(501);
   ASSERT_TRUE(device.WaitReceived("?"));
   Step();
   EXPECT_EQ(driver.GetConnectionInfo(), ciClosed);
@@ -361,30 +367,25 @@ TEST_F(DeviceDriverTcp, RefusedConnectionIsRetried) {
 TEST_F(DeviceDriverTcp, ReopenAndNoReadBack) {
   driver.SetQueryAllVarsOnConnect(false);
   Connect();
-  Step();
   ASSERT_TRUE(device.WaitReceived("?"));
   Answer("DEV71\r\n", kDev, {}, 71);
-  Step();
-  EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
 
   // Opening an open driver starts the cycle again and ends ready again.
   ASSERT_TRUE(driver.OpenConnection());
   EXPECT_EQ(driver.GetConnectionInfo(), ciOpening);
-  Step(1001);
+  ASSERT_TRUE(device.WaitReceived("??"));
   Answer("DEV71\r\n", kDev, {}, 71);
-  Step();
-  EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; }));
   EXPECT_EQ(device.Connections(), 1);
   EXPECT_EQ(device.Take(), QByteArray("??"));
 }
 
 TEST_F(DeviceDriverTcp, UnsupportedDeviceIsClosed) {
   Connect();
-  Step();
   ASSERT_TRUE(device.WaitReceived("?"));
   Answer("DEV72\r\n", kDev, {}, 72);
-  Step();
-  EXPECT_EQ(driver.GetConnectionInfo(), ciClosing);
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciClosing; }));
   EXPECT_FALSE(driver.GetComDriver()->GetOpened());
   EXPECT_FALSE(driver.GetSupervisorRunning());
 }

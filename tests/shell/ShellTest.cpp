@@ -130,4 +130,50 @@ TEST_F(ShellTest, StartUpWiresEveryPageWithoutTakingAnotherPartysEvent) {
   EXPECT_TRUE(HandlerOverwrites().isEmpty()) << HandlerOverwrites().join(QLatin1Char('\n')).toStdString();
 }
 
+// Counts the paints of every widget of the program while it lives.
+class TPaintCounter : public QObject {
+ public:
+  TPaintCounter() { qApp->installEventFilter(this); }
+  ~TPaintCounter() override { qApp->removeEventFilter(this); }
+  QStringList Painted() const { return fPainted; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) fPainted << watched->metaObject()->className() + QStringLiteral(" ") + watched->objectName();
+    return false;
+  }
+
+ private:
+  QStringList fPainted;
+};
+
+TEST_F(ShellTest, AtRestTheTicksAskForNoPaint) {
+  TkvScopedFakeClock clock(50000);
+  TRecordingDialogs dialogs;
+  TKorvaForms forms(fSettings, FakeConsoleFactory(&fConsole, false));
+  TkvDispatch* dispatch = forms.Main()->GetDispatch();
+  dispatch->SetTimersEnabled(false);
+  dispatch->GetCoreVars()->SetDialogs(&dialogs);
+  forms.StartUp();
+  ASSERT_EQ(dispatch->GetCoreVars()->GetUsers()->LogOnRecoveryMode(QStringLiteral("Tamarind")), TkvUserResult::Done);
+  forms.Main()->show();
+  const auto runTicks = [&](int count) {
+    for (int tick = 1; tick <= count; ++tick) {
+      clock.Advance(TkvDispatch::kInternalTimerMs);
+      dispatch->OnTimerTick();
+      QCoreApplication::processEvents();
+    }
+  };
+  forms.Main()->Status->AddMessage(QStringLiteral("User : RecoveryMode"), 1);
+  runTicks(80);  // the message's fade runs out
+
+  TPaintCounter paints;
+  runTicks(120);
+  EXPECT_TRUE(paints.Painted().isEmpty()) << paints.Painted().join(QStringLiteral(", ")).toStdString();
+
+  forms.Main()->Status->AddMessage(QStringLiteral("fault"), 3);
+  runTicks(3);
+  EXPECT_FALSE(paints.Painted().isEmpty()) << "a new message still shows";
+}
+
 }  // namespace

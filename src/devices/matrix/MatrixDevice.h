@@ -30,7 +30,11 @@ class TMatrixComDriver : public TComDriver {
  public:
   using TWriteEvent = std::function<void(const QByteArray& bytes)>;
 
-  explicit TMatrixComDriver(TLogCommander* logCommander = nullptr) : TComDriver(logCommander) {}
+  // A router acknowledges without an answer, so nothing arrives to act on: its first
+  // request leaves on the first supervisor step, as every later one does.
+  explicit TMatrixComDriver(TLogCommander* logCommander = nullptr) : TComDriver(logCommander) {
+    SetSupervisorActsOnArrival(false);
+  }
 
   // Writes the bytes unchanged when the connection is open.
   void Write(const QByteArray& bytes);

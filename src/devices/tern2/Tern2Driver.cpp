@@ -41,6 +41,10 @@ bool TTern2Driver::CheckConnectionAcknowledged() {
   return supported && GetComDriver()->GetOpened();
 }
 
+bool TTern2Driver::CheckConnectionAnswered() { return fReportedDeviceCode != 0; }
+
+bool TTern2Driver::CheckQueryAllVarsReported() { return GetVar(kDiese, {}) == 0; }
+
 void TTern2Driver::SendQueryAllVars() {
   if (GetComDriver()->GetConMode() != cmVAR) return;
   // DIESE still reads 0 from creation or from the last read-back: the read-back counts as

@@ -80,6 +80,8 @@ class TTern2Driver : public TDeviceDriver {
  protected:
   bool CheckConnectionAcknowledged() override;
   bool CheckQueryAllVarsDone() override;
+  bool CheckConnectionAnswered() override;
+  bool CheckQueryAllVarsReported() override;
   void SendConnectionRequest() override;
   void SendQueryAllVars() override;
   void OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* sender, const QByteArray& cmd,

@@ -67,16 +67,14 @@ TEST(Tern2HandshakeReadBack, WaitsForDieseZeroAndKeepsTheReportedValuesAsLastReq
   com->SetIPRemoteAddress("127.0.0.1");
   com->SetIPRemotePort(peer.Port());
   driver.SetSupervisorInterval(kParkedSupervisorMs);
+  driver.SetSupervisorActsOnArrival(true);
   ASSERT_TRUE(driver.OpenConnection());
-  ASSERT_TRUE(WaitUntil([&] { return peer.Connected() && com->IsTCPConnected(); }));
-
-  clock.Advance(1500);
-  driver.OnTimerUpdate();
+  // No step and no time: the request leaves once the link is up, the answer is acted on
+  // when it arrives.
   ASSERT_TRUE(peer.WaitReceived("?"));
   peer.Answer("DEV71");
-  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(kDev, {}) == 71; }));
-  driver.OnTimerUpdate();
   ASSERT_TRUE(peer.WaitReceived("1#"));
+  EXPECT_EQ(driver.GetVar(kDev, {}), 71);
   EXPECT_EQ(driver.GetConnectionInfo(), ciInitializing);
   driver.OnTimerUpdate();  // a step before the device has begun its read-back
   EXPECT_EQ(driver.GetConnectionInfo(), ciInitializing);
@@ -89,9 +87,7 @@ TEST(Tern2HandshakeReadBack, WaitsForDieseZeroAndKeepsTheReportedValuesAsLastReq
   EXPECT_EQ(driver.GetConnectionInfo(), ciInitializing);  // DIESE still 1
 
   peer.Answer("#0");
-  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(Tern2VarIndex(TTern2Var::DIESE), {}) == 0; }));
-  driver.OnTimerUpdate();
-  EXPECT_EQ(driver.GetConnectionInfo(), ciReady);
+  EXPECT_TRUE(WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; })) << "done when the device says so";
   EXPECT_EQ(driver.GetLastRequest(kSwitcherMode, {}), 2);
   EXPECT_EQ(driver.GetLastRequest(kFactDate, {1, 0, 3}), 2024);
   EXPECT_TRUE(driver.GetFilterSend());  // sets wait until the multi-driver lets them through

@@ -22,24 +22,22 @@ class Tern2AgainstSimulator : public ::testing::Test {
     TDeviceComDriver* com = driver->GetComDriver();
     com->SetIPRemoteAddress("127.0.0.1");
     com->SetIPRemotePort(port);
-    driver->SetSupervisorInterval(3600 * 1000);  // stepped by the test
+    driver->SetSupervisorInterval(3600 * 1000);  // never stepped: answers drive the handshake
+    driver->SetSupervisorActsOnArrival(true);
     device.SetOnDeviceAfterVariableChange([this](TDeviceDriver* sender, int var, const TListIndex&) {
       if (var == kDiese && sender->GetVar(kDiese, {}) == 0) readBackDone = true;
     });
   }
 
-  // Opens the connection and steps the supervisor through ping, acknowledge and read-back.
+  // Opens the connection; ping, acknowledge and read-back follow without a step, each
+  // answer acted on when it arrives. Returns the state it settles in.
   TConnectionInfo Connect() {
     readBackDone = false;
-    if (!driver->OpenConnection() || !WaitUntil([&] { return driver->GetComDriver()->IsTCPConnected(); }))
-      return driver->GetConnectionInfo();
-    clock.Advance(1500);
-    driver->OnTimerUpdate();  // "?"
-    if (!WaitUntil([&] { return driver->GetReportedDeviceCode() != 0; })) return driver->GetConnectionInfo();
-    driver->OnTimerUpdate();  // acknowledged: "1#", or closed
-    if (driver->GetConnectionInfo() != ciInitializing || !WaitUntil([&] { return readBackDone; }))
-      return driver->GetConnectionInfo();
-    driver->OnTimerUpdate();
+    if (!driver->OpenConnection()) return driver->GetConnectionInfo();
+    WaitUntil([&] {
+      const TConnectionInfo info = driver->GetConnectionInfo();
+      return info == ciReady || info == ciClosing;
+    });
     return driver->GetConnectionInfo();
   }
 

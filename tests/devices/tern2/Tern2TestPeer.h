@@ -1,7 +1,7 @@
 #pragma once
 // A Tern2 device played by the test on a loopback TCP port, and a fixture that brings a
 // driver through the handshake to ciReady. The supervisor timer is parked: the tests step
-// OnTimerUpdate themselves with the fake clock.
+// OnTimerUpdate themselves with the fake clock where they need the second's step.
 
 #include <gtest/gtest.h>
 
@@ -25,33 +25,30 @@ inline QByteArray DrainWire(TTern2Driver& driver, TLoopbackTcpPeer& peer) {
 // How many times a request code went out.
 inline int CountSent(const QByteArray& wire, const QByteArray& request) { return int(wire.count(request)); }
 
-// Steps the handshake: "?" answered with the model code, then the read-back ("1#", "#1", "#0").
-// Returns the connection info reached.
+// Runs the handshake: "?" answered with the model code, then the read-back ("1#", "#1",
+// "#0"). The supervisor is never stepped and the clock never moves: the request leaves as
+// soon as the link is up and every answer is acted on when it arrives. Returns the
+// connection info reached.
 inline TConnectionInfo RunHandshake(TkvFakeClock& clock, TTern2Driver& driver, TLoopbackTcpPeer& peer, int modelCode) {
+  Q_UNUSED(clock);
   TDeviceComDriver* com = driver.GetComDriver();
   com->SetConType(ctTCP);
   com->SetIPRemoteAddress("127.0.0.1");
   com->SetIPRemotePort(peer.Port());
   driver.SetSupervisorInterval(kParkedSupervisorMs);
+  driver.SetSupervisorActsOnArrival(true);
   if (!driver.OpenConnection()) return driver.GetConnectionInfo();
-  if (!WaitUntil([&] { return peer.Connected() && com->IsTCPConnected(); })) return driver.GetConnectionInfo();
-
-  clock.Advance(1500);
-  driver.OnTimerUpdate();  // ping
   if (!peer.WaitReceived("?")) return driver.GetConnectionInfo();
   peer.Take();
   peer.Answer("DEV" + QByteArray::number(modelCode));
-  if (!WaitUntil([&] { return driver.GetReportedDeviceCode() == modelCode; })) return driver.GetConnectionInfo();
-  driver.OnTimerUpdate();  // acknowledge
+  if (!WaitUntil([&] { return driver.GetConnectionInfo() != ciOpening; })) return driver.GetConnectionInfo();
   if (driver.GetConnectionInfo() != ciInitializing) return driver.GetConnectionInfo();
   if (!peer.WaitReceived(TTern2Driver::kQueryAllVarsRequest)) return driver.GetConnectionInfo();
   peer.Take();
   // The shortest read-back a device makes: it starts, then reports DIESE 0.
   peer.Answer("#1");
   peer.Answer("#0");
-  const int diese = Tern2VarIndex(TTern2Var::DIESE);
-  if (!WaitUntil([&] { return driver.GetVar(diese, {}) == 0; })) return driver.GetConnectionInfo();
-  driver.OnTimerUpdate();  // the read-back is done
+  WaitUntil([&] { return driver.GetConnectionInfo() == ciReady; });
   return driver.GetConnectionInfo();
 }
 

@@ -1,0 +1,163 @@
+// A full show of quiet devices in one console process: 96 Tern2 drivers against a wall of
+// korva-sim units over loopback TCP, with the 25 ms and 75 ms ticks running as in korva.
+// Reported: the time from connect to ciReady for the whole group and for one unit, then
+// over a quiet window the console process's CPU (percent of one core) and its wake-ups a
+// second (voluntary context switches of all its threads, read from /proc).
+//
+// KORVA_BENCH_QUIET_S sets the quiet window in seconds [10]; KORVA_BENCH_UNITS the number
+// of units [96].
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <memory>
+#include <vector>
+
+#include "SimProcess.h"
+#include "Tern2Driver.h"
+#include "kvTimer.h"
+
+namespace {
+
+int EnvInt(const char* name, int fallback) {
+  bool ok = false;
+  const int value = qEnvironmentVariableIntValue(name, &ok);
+  return ok && value > 0 ? value : fallback;
+}
+
+// Voluntary context switches of every thread of this process: each is a sleep that ended.
+qint64 WakeUps() {
+  qint64 total = 0;
+  const QDir tasks(QStringLiteral("/proc/self/task"));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile status(tasks.filePath(task + QStringLiteral("/status")));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
+  }
+  return total;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+template <class Condition>
+bool ProcessUntil(Condition condition, int timeoutMs) {
+  QDeadlineTimer deadline(timeoutMs);
+  while (!condition()) {
+    if (deadline.hasExpired()) return false;
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  }
+  return true;
+}
+
+void RunFor(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, Qt::CoarseTimer, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+// The console's two ticks as the dispatcher runs them: one 25 ms timer, the 75 ms tick on
+// every third. The pages' work at rest is left out: this measures the drivers' share.
+class TConsoleTicks {
+ public:
+  TConsoleTicks() {
+    fTimer.SetTimerType(Qt::CoarseTimer);
+    fTimer.SetEnabled(true);
+  }
+  qint64 Ticks() const { return fInternal; }
+
+ private:
+  void Tick() {
+    ++fInternal;
+    if (fInternal % 3 == 0) ++fExternal;
+  }
+  qint64 fInternal = 0, fExternal = 0;
+  TkvTimer fTimer{[this] { Tick(); }, 25};
+};
+
+void BM_QuietDeviceFleet(benchmark::State& state) {
+  const int units = EnvInt("KORVA_BENCH_UNITS", 96);
+  const int quietSeconds = EnvInt("KORVA_BENCH_QUIET_S", 10);
+  const QString first = QStringLiteral("127.%1.1.1").arg(10 + QCoreApplication::applicationPid() % 240);
+  TSimProcess sim;
+  if (!sim.StartDevices({QStringLiteral("--wall"), QStringLiteral("%1:%2:10500").arg(units).arg(first)})) {
+    state.SkipWithError(("korva-sim did not start: " + sim.Error()).toStdString().c_str());
+    return;
+  }
+  std::vector<std::unique_ptr<TTern2Driver>> drivers;
+  for (int k = 0; k < units; ++k) {
+    auto driver = std::make_unique<TTern2Driver>();
+    driver->GetComDriver()->SetConType(ctTCP);
+    driver->GetComDriver()->SetIPRemoteAddress(QHostAddress(QHostAddress(first).toIPv4Address() + quint32(k)).toString());
+    driver->GetComDriver()->SetIPRemotePort(10500);
+    drivers.push_back(std::move(driver));
+  }
+  const auto allReady = [&] {
+    for (const auto& driver : drivers)
+      if (driver->GetConnectionInfo() != ciReady) return false;
+    return true;
+  };
+
+  for (auto _ : state) {
+    TConsoleTicks ticks;
+    QElapsedTimer clock;
+    clock.start();
+    for (const auto& driver : drivers) driver->OpenConnection();
+    if (!ProcessUntil(allReady, 60000)) {
+      state.SkipWithError("not every unit became ready");
+      return;
+    }
+    const double readyAllMs = double(clock.nsecsElapsed()) / 1e6;
+
+    // One unit again, the others connected and quiet.
+    TTern2Driver& one = *drivers.front();
+    one.CloseConnection();
+    clock.restart();
+    one.OpenConnection();
+    if (!ProcessUntil([&] { return one.GetConnectionInfo() == ciReady; }, 30000)) {
+      state.SkipWithError("the single unit did not become ready");
+      return;
+    }
+    const double readyOneMs = double(clock.nsecsElapsed()) / 1e6;
+
+    RunFor(2000);  // the pings settle into their rhythm
+    const double cpuBefore = CpuSeconds();
+    const qint64 wakeBefore = WakeUps();
+    clock.restart();
+    RunFor(quietSeconds * 1000);
+    const double wallSeconds = double(clock.nsecsElapsed()) / 1e9;
+    const double cpuPercent = 100.0 * (CpuSeconds() - cpuBefore) / wallSeconds;
+    const double wakeUps = double(WakeUps() - wakeBefore) / wallSeconds;
+    if (!allReady()) {
+      state.SkipWithError("a unit was lost during the quiet window");
+      return;
+    }
+    state.counters["units"] = units;
+    state.counters["ready_all_ms"] = readyAllMs;
+    state.counters["ready_one_ms"] = readyOneMs;
+    state.counters["quiet_cpu_pct"] = cpuPercent;
+    state.counters["quiet_wakeups_s"] = wakeUps;
+    state.counters["ticks_s"] = double(ticks.Ticks()) / (wallSeconds + 2.0 + readyAllMs / 1000 + readyOneMs / 1000);
+  }
+  for (const auto& driver : drivers) driver->CloseConnection();
+}
+BENCHMARK(BM_QuietDeviceFleet)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
