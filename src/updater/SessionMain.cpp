@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QString iniFile = qEnvironmentVariableIsSet("KORVA_INI") ? qEnvironmentVariable("KORVA_INI")
-                                                                  : QStringLiteral("/opt/korva/korva.ini");
+                                                                 : QStringLiteral("/opt/korva/korva.ini");
   const TkvProgramSettings settings = TkvProgramSettings::FromFile(iniFile);
   // Two session starts at once would each run the entries.
   TkvSingleInstance instance(TkvSingleInstance::LockFileFor(QStringLiteral("MyMutexSession"), settings.DataPath()));

@@ -8,9 +8,7 @@
 
 namespace {
 
-QString Quoted(const QString& word) {
-  return word.isEmpty() || word.contains(u' ') ? u'"' + word + u'"' : word;
-}
+QString Quoted(const QString& word) { return word.isEmpty() || word.contains(u' ') ? u'"' + word + u'"' : word; }
 
 bool SetError(QString* error, const QString& text) {
   if (error) *error = text;

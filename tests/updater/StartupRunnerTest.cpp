@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <ostream>
+#include <sys/stat.h>
 
 #include "StartupRunner.h"
 #include "kvFakeSystem.h"
@@ -46,13 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TCommandCase{"PlainProgram", "/opt/korva/korva", true, "/opt/korva/korva", {}},
         TCommandCase{"ProgramAndArgument", "/opt/korva/setup -stp2", true, "/opt/korva/setup", {"-stp2"}},
-        TCommandCase{"QuotedBlanks", "\"/opt/my korva/setup\"  \"-a b\"\t-c", true, "/opt/my korva/setup",
-                     {"-a b", "-c"}},
+        TCommandCase{
+            "QuotedBlanks", "\"/opt/my korva/setup\"  \"-a b\"\t-c", true, "/opt/my korva/setup", {"-a b", "-c"}},
         TCommandCase{"EmptyQuotedArgument", "/bin/x \"\"", true, "/bin/x", {""}},
         // Shell syntax is plain text: nothing expands, nothing chains.
         TCommandCase{"ShellSyntaxIsText", "/bin/echo $HOME;reboot|x", true, "/bin/echo", {"$HOME;reboot|x"}},
-        TCommandCase{"Empty", "", false, {}, {}},
-        TCommandCase{"OnlyBlanks", "   ", false, {}, {}},
+        TCommandCase{"Empty", "", false, {}, {}}, TCommandCase{"OnlyBlanks", "   ", false, {}, {}},
         TCommandCase{"EmptyProgram", "\"\" -stp2", false, {}, {}},
         TCommandCase{"RelativeProgram", "setup -stp2", false, {}, {}},
         TCommandCase{"QuoteNotClosed", "\"/opt/korva/setup -stp2", false, {}, {}}),
