@@ -13,7 +13,9 @@
 # Without one it runs on Qt's offscreen platform, writes a picture of every page it passes
 # through (splash, home page, log-on dialog, ...) to the screenshot folder, and ends after
 # the run time (default 8000 ms). The demo's administrator password is the default one,
-# "Tamarind".
+# "Tamarind". User "Demo" (no password) has show "Demo": a mixer wall of four Tern2 units that
+# korva-sim simulates on 127.0.0.2 to 127.0.0.5, with four live sources and a preset for each,
+# ready to take (Shows, Use or modify show, Open show).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${KORVA_BUILD:-$root/build}
@@ -37,7 +39,7 @@ fi
 
 # 2. The two programs.
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j"$(nproc)" --target korva korva-sim
+cmake --build "$build" -j"$(nproc)" --target korva korva-sim korva-demo-show
 
 # 3. A demo data folder. The setup keeps the PC's network address as it is (127.0.0.1 is
 #    never applied), so the demo changes nothing on this machine.
@@ -46,10 +48,19 @@ if [ ! -f "$demo/data/Setup.xml" ]; then
   printf '<?xml version="1.0"?>\n<Korva><Setup><IpAddress>127.0.0.1</IpAddress></Setup></Korva>\n' >"$demo/data/Setup.xml"
 fi
 
+# The demo show, written once (delete $demo/data/Demo to get it back as new).
+if [ ! -d "$demo/data/Demo/Demo" ]; then
+  "$build/tools/demo/korva-demo-show" "$demo/data" --first 127.0.0.2 --units 4 --port 10500
+fi
+
 # 4. The simulated console on a pseudo-terminal; it ends when its standard input closes.
+#    The demo show's four Tern2 units run beside it until the demo ends.
+"$build/tools/sim/korva-sim" devices --no-stdin --wall 4:127.0.0.2:10500:name=demo >"$demo/devices.log" 2>&1 &
+devices_pid=$!
 coproc SIM { exec "$build/tools/sim/korva-sim" console --quit-on-eof --log-file "$demo/console-frames.log" --panel "$panel"; }
 sim_in=${SIM[1]}
 cleanup() {
+  kill "$devices_pid" 2>/dev/null || true
   exec {sim_in}>&- 2>/dev/null || true
   wait "$SIM_PID" 2>/dev/null || true
 }

@@ -14,8 +14,13 @@ const TkvTakeRecord kIdleRecord{};
 
 }  // namespace
 
-TkvTakeEngine::TkvTakeEngine(IkvTakePage& page, TkvWaitFunction wait, TLogUnit* logger)
-    : fPage(page), fWait(std::move(wait)), fLogger(logger) {}
+TkvTakeEngine::TkvTakeEngine(IkvTakePage& page, TkvWaitFunction wait, TLogUnit* logger,
+                             int* sharedDisableProcessingTimer)
+    : fPage(page),
+      fWait(std::move(wait)),
+      fLogger(logger),
+      fDisableProcessingTimer(sharedDisableProcessingTimer ? *sharedDisableProcessingTimer
+                                                           : fOwnDisableProcessingTimer) {}
 
 void TkvTakeEngine::SetShow(const TkvTakeShow& show) {
   fShow = show;
@@ -25,6 +30,13 @@ void TkvTakeEngine::SetShow(const TkvTakeShow& show) {
   fTBarStartValue = 0;
   fTBarPrevValue = 0;
   fMissedTBarEvent = fMissedTBarEventPositionMin = fMissedTBarEventPositionMax = false;
+}
+
+void TkvTakeEngine::SeedTBar(bool atEnd, int startValue, int prevValue, int currValue) {
+  fTBar.fState = atEnd ? stTBar_wait_start : stTBar_wait_extremite;
+  fTBarStartValue = startValue;
+  fTBarPrevValue = prevValue;
+  fTBar.fCurrValue = currValue;
 }
 
 bool TkvTakeEngine::HasShow() const {

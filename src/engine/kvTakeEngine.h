@@ -49,8 +49,12 @@ class TkvTakeEngine {
     std::array<bool, kScreenCount>* TakeScreens = nullptr;
   };
 
-  // The log unit ("ShowRoot") may be none; Wait pumps events (see TkvWaitFunction).
-  TkvTakeEngine(IkvTakePage& page, TkvWaitFunction wait, TLogUnit* logger = nullptr);
+  // The log unit ("ShowRoot") may be none; Wait pumps events (see TkvWaitFunction). The
+  // page shares its DisableProcessingTimer count, so that a wait of either holds off both.
+  TkvTakeEngine(IkvTakePage& page, TkvWaitFunction wait, TLogUnit* logger = nullptr,
+                int* sharedDisableProcessingTimer = nullptr);
+  void SetLogger(TLogUnit* logger) { fLogger = logger; }
+  void SetWait(TkvWaitFunction wait) { fWait = std::move(wait); }
 
   // A new show (or none): every take record and the T-bar tracking start over.
   void SetShow(const TkvTakeShow& show);
@@ -83,6 +87,9 @@ class TkvTakeEngine {
   void ReplayMissedTBarEvent();
 
   // --- T-bar -----------------------------------------------------------------------------------
+  // Where the console's T-bar stands when a show is first shown: resting at an end, a
+  // movement may start at once; anywhere else the bar must first reach an end.
+  void SeedTBar(bool atEnd, int startValue, int prevValue, int currValue);
   // Raw position 0..1024 (beyond counts as the nearest end).
   void MessageTBarEvent(int position);
   TTBarState GetTBarState() const { return fTBar.fState; }
@@ -131,7 +138,8 @@ class TkvTakeEngine {
   int fTBarStartValue = 0;
   int fTBarPrevValue = 0;
   bool fBargraphActive = false;
-  int fDisableProcessingTimer = 0;
+  int fOwnDisableProcessingTimer = 0;
+  int& fDisableProcessingTimer;
   int fDisableProcessingTBar = 0;
   bool fMissedTBarEvent = false;
   bool fMissedTBarEventPositionMin = false;

@@ -6,6 +6,7 @@
 #include "SourceKeying.h"
 #include "kvClock.h"
 #include "kvScreenGeometry.h"
+#include "kvTern2PreviewLoad.h"
 
 namespace {
 
@@ -430,20 +431,8 @@ bool TkvTern2Take::ScalerCount(bool apply) {
 void TkvTern2Take::LayerLoad(int element, int layer, int source, int inputValue, TkvSourceType type) {
   const TkvElement* elt = fScreen.GetElements().GetItem(element);
   if (!elt) return;
-  fDevices.SetDevicesPresetLayerTransition(true, kPreviewMemory, layer, elt->GetTransitionOut(),
-                                           elt->GetTransitionDurationOut(), elt->GetTransitionIn(),
-                                           elt->GetTransitionDurationIn());
-  fDevices.SetDevicesPresetLayerPosition(true, kPreviewMemory, layer, QPoint(elt->GetHPos(), elt->GetVPos()));
-  fDevices.SetDevicesPresetLayerSize(true, kPreviewMemory, layer, QPoint(elt->GetHSize(), elt->GetVSize()));
-  fDevices.SetDevicesPresetLayerMaskPosition(true, kPreviewMemory, layer,
-                                             QPoint(elt->GetMaskHPos(), elt->GetMaskVPos()));
-  fDevices.SetDevicesPresetLayerMaskSize(true, kPreviewMemory, layer, QPoint(elt->GetMaskHSize(), elt->GetMaskVSize()));
-  fDevices.SetDevicesPresetLayerBorder(true, kPreviewMemory, layer, elt->GetBorderType(),
-                                       QPoint(elt->GetBorderSizeH(), elt->GetBorderSizeV()), elt->GetBorderAlpha(),
-                                       elt->GetBorderColor(), elt->GetBorderPosition());
-  fDevices.SetDevicesPresetLayerAlpha(true, kPreviewMemory, layer, elt->GetTransparency());
-  fDevices.SetDevicesPresetLayerSource(true, kPreviewMemory, layer, source);
-  fDevices.SetDevicesPresetLayerInput(true, kPreviewMemory, layer, type, inputValue);
+  // The same load as the preview's: the layer opens with the element's in-transition.
+  KvTern2LayerLoad(fDevices, layer, *elt, source, type, inputValue);
 }
 
 void TkvTern2Take::LayerTransitionIn() {

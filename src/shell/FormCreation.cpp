@@ -4,17 +4,25 @@
 #include "EditName.h"
 #include "EditUser.h"
 #include "FormCoder.h"
+#include "FormShowRoot.h"
 #include "Help.h"
 #include "LogOn.h"
 #include "Main.h"
 #include "PendingForms.h"
+#include "ShowMainMenu.h"
+#include "ShowSelect.h"
 #include "SplashScreen.h"
+#include "Status.h"
 #include "SystemConfig.h"
 #include "Theme.h"
 #include "kvProgramSettings.h"
+#include "kvOpenShow.h"
+#include "kvShowAddresses.h"
+#include "kvShowLibrary.h"
 #include "kvTimer.h"
 #include "kvSystem.h"
 #include "kvUsbKey.h"
+#include "kvUser.h"
 #include "kvVersion.h"
 #include "KeyboardDriverHard.h"
 
@@ -72,8 +80,8 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   TSystemConfig* systemConfig = systemConfigPage.get();
   fPages.push_back(std::move(systemConfigPage));
   auto* showMainMenu = Create<TShowMainMenu>();
-  Create<TShowRoot>();
-  Create<TShowSelect>();
+  auto* showRoot = Create<TShowRoot>();
+  auto* showSelect = Create<TShowSelect>();
   Create<TScreenProperties>();
   Create<TMatrixList>();
   Create<TMatrixProperties>();
@@ -83,7 +91,7 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   Create<TEditOverlap>();
   Create<TEditSEB>();
   Create<TEditSource>();
-  Create<TFormCoder>();
+  Create<TFormCoder>()->SetLiveShowPage(showRoot);
   auto* extendedMain = Create<TExtendedMain>();
   Create<TOutputSettings>();
   Create<TInputSettings>();
@@ -93,10 +101,43 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   Create<TRecordingSettings>();
 
   fLogOn->SetUserEditor(fEditUser);
+  TkvCoreVars* coreVars = fMain->GetCoreVars();
+  TkvShowLibraryContext showContext;
+  showContext.LogCommander = coreVars->GetLogCommander();
+  showContext.DumpInfo = [coreVars] { return coreVars->GetKorvaInfo(); };
+  showContext.UsbKey = TkvUsbKey::FromSettings(settings);
+  // Until the live page has its status bar, the screens' messages go to the home page's.
+  TStatus* status = fMain->Status;
+  showContext.StatusMessage = [status](const QString& text, int level) { status->AddMessage(text, level); };
+  fShowLibrary = std::make_unique<TkvShowLibrary>(showContext);
+  fShowAddresses = std::make_unique<TkvOpenShowAddresses>(*fShowLibrary);
+  coreVars->SetShowAddresses(fShowAddresses.get());
+  // A log-on ends the open show (the user's show list is read again then).
+  TkvShowLibrary* library = fShowLibrary.get();
+  coreVars->GetUsers()->SetOnBeforeItemIndexChange([library](TkvList*) { library->CloseShow(); });
+  showMainMenu->SetLibrary(fShowLibrary.get());
+  showMainMenu->SetSelection(showSelect);
+  showSelect->SetLibrary(fShowLibrary.get());
+  library->SetOnShowClosing([showRoot] {
+    showRoot->SetOpenShow(nullptr, nullptr);
+    if (showRoot->isVisible()) showRoot->hide();
+  });
+  TShowRootShowLinks showLinks;
+  showLinks.SaveScreen = [library](int screen) {
+    if (TkvOpenShow* open = library->GetOpenShow()) open->SaveScreen(screen);
+  };
+  showLinks.CloseShow = [library] { library->CloseShow(); };
+  showRoot->SetShowLinks(std::move(showLinks));
+  showMainMenu->SetOnShowOpened([showRoot, library] {
+    TkvOpenShow* open = library->GetOpenShow();
+    if (!open) return;
+    showRoot->SetOpenShow(open->GetScreens(), open->GetSources());
+    showRoot->setEnabled(true);
+    showRoot->ShowModal();
+  });
   // The status board lives on the external display; the home page stays the active page.
   extendedMain->SetActivatesOnShow(false);
-  // No live show page yet: console messages find no page to go to.
-  fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, nullptr);
+  fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, showRoot);
 }
 
 void TKorvaForms::StartUp() {
@@ -111,6 +152,12 @@ void TKorvaForms::StartUp() {
 }
 
 TKorvaForms::~TKorvaForms() {
+  // The open show closes first: its logs go to the log commander of the core services.
+  if (fMain) {
+    fMain->GetCoreVars()->SetShowAddresses(nullptr);
+    fMain->GetCoreVars()->GetUsers()->SetOnBeforeItemIndexChange({});
+  }
+  fShowLibrary.reset();
   while (!fPages.empty()) fPages.pop_back();
   fMain.reset();
 }

@@ -18,6 +18,8 @@ class TLogOn;
 class TMain;
 class TSplashScreen;
 class TTheme;
+class TkvShowLibrary;
+class TkvOpenShowAddresses;
 
 class TKorvaForms {
  public:
@@ -40,6 +42,8 @@ class TKorvaForms {
   TEditUser* EditUser() const { return fEditUser; }
   TEditName* EditName() const { return fEditName; }
   TkvForm* Find(const QString& className) const;
+  // The logged-on user's show library with the open show.
+  TkvShowLibrary* ShowLibrary() const { return fShowLibrary.get(); }
 
  private:
   template <class TForm>
@@ -51,4 +55,6 @@ class TKorvaForms {
   TLogOn* fLogOn = nullptr;
   TEditUser* fEditUser = nullptr;
   TEditName* fEditName = nullptr;
+  std::unique_ptr<TkvShowLibrary> fShowLibrary;
+  std::unique_ptr<TkvOpenShowAddresses> fShowAddresses;
 };

@@ -228,18 +228,35 @@ TElementState TkvPresetChecks::UpdatePresetPIPStatus(int preset, int element) co
   return GetPresetElementTypeCount(preset, aetPip) < capacity && CheckPresetCanAddPIP(preset) ? esEnable : esDisable;
 }
 
-TElementState TkvPresetChecks::UpdatePresetLayerStatus(int presetIndex, int element,
-                                                       const TkvPresetDeviceUse& use) const {
-  std::array<qint64, KvEnumCount<TkvSourceType>()> free{};
+TkvPresetChecks::TFreeLayers TkvPresetChecks::FreeLayers(const TkvPresetDeviceUse& use) const {
+  TFreeLayers free{};
   for (TkvSourceType kind : kLayerKinds) {
     free[kind] = qint64(fScreen.MaxLayers[kind]) * DeviceCount();
     for (int placement = 0; placement < DeviceCount(); ++placement) free[kind] -= use.SourceTypeUsed(placement, kind);
   }
+  return free;
+}
+
+TkvPresetChecks::TElementsInUse TkvPresetChecks::GetElementsInUse() const {
+  TElementsInUse inUse;
+  for (int p = 0; fScreen.Presets && p < fScreen.Presets->Count(); ++p)
+    for (int e = 0; e < TkvPreset::kElementCount; ++e)
+      if (fScreen.Presets->GetItem(p)->GetElementInPreset(e)) inUse.set(std::size_t(e));
+  return inUse;
+}
+
+TElementState TkvPresetChecks::UpdatePresetLayerStatus(int presetIndex, int element,
+                                                       const TkvPresetDeviceUse& use) const {
+  return LayerStatus(presetIndex, element, use, FreeLayers(use), CheckElementUsed(element) > 0);
+}
+
+TElementState TkvPresetChecks::LayerStatus(int presetIndex, int element, const TkvPresetDeviceUse& use,
+                                           TFreeLayers free, bool usedAnywhere) const {
   const auto anyFree = [&] {
     return std::any_of(std::begin(kLayerKinds), std::end(kLayerKinds), [&](TkvSourceType k) { return free[k] > 0; });
   };
   if (!anyFree()) return esDisable;
-  if (CheckElementUsed(element) == 0) return esEnable;
+  if (!usedAnywhere) return esEnable;
   const TkvPreset* preset = Preset(presetIndex);
   const TkvElement* layer = Element(element);
   if (!preset || !layer) return esDisable;
@@ -252,13 +269,24 @@ TElementState TkvPresetChecks::UpdatePresetLayerStatus(int presetIndex, int elem
   return anyFree() ? esEnable : esDisable;
 }
 
-void TkvPresetChecks::UpdatePresetElementStatus(TkvPreset& preset, int presetIndex) const {
+void TkvPresetChecks::UpdatePresetElementStatus(TkvPreset& preset, int presetIndex, const TElementsInUse* inUse) const {
   if (!fScreen.Elements) return;
   const int elementCount = std::min<int>(fScreen.Elements->Count(), TkvPreset::kElementCount);
   const bool empty = preset.GetElementCount() == 0;
-  // Counted once for every element of the preset.
+  // Counted once for every element of the preset (and the use of the elements once for
+  // every preset, when the caller passes it).
   std::optional<TkvPresetDeviceUse> use;
-  if (fScreen.ScreenType == astTern2 && !empty) use.emplace(fScreen, presetIndex);
+  TFreeLayers freeLayers{};
+  std::optional<TElementsInUse> elementsInUse;
+  if (inUse) elementsInUse = *inUse;
+  if (fScreen.ScreenType == astTern2 && !empty) {
+    use.emplace(fScreen, presetIndex);
+    freeLayers = FreeLayers(*use);
+  }
+  const auto usedAnywhere = [&](int e) {
+    if (!elementsInUse) elementsInUse = GetElementsInUse();
+    return elementsInUse->test(std::size_t(e));
+  };
   const bool hasBackground = GetPresetElementTypeCount(presetIndex, aetBackground) > 0;
   const bool hasTitle = GetPresetElementTypeCount(presetIndex, aetTitle) > 0;
   const bool hasPip = GetPresetElementTypeCount(presetIndex, aetPip) > 0;
@@ -300,7 +328,7 @@ void TkvPresetChecks::UpdatePresetElementStatus(TkvPreset& preset, int presetInd
           status =
               type == aetLayer ? CheckPresetErrorOnLayer(presetIndex, e, *use) : TElementStatus{esError, QString()};
         else if (type == aetLayer)
-          status.state = UpdatePresetLayerStatus(presetIndex, e, *use);
+          status.state = LayerStatus(presetIndex, e, *use, freeLayers, usedAnywhere(e));
         break;
     }
     preset.ElementStatus[e] = status;
@@ -319,9 +347,7 @@ QPoint TkvPresetChecks::GetPresetLayerAvailablePosition(int presetIndex, int ele
   // The copy carries the border in its position and size, and no border of its own.
   TkvElement copy;
   copy.Assign(*layer);
-  const std::optional<QSize> logoSize = source->GetSType() == stLogo && fScreen.DeviceLogoSize
-                                            ? fScreen.DeviceLogoSize(source->GetValue())
-                                            : std::nullopt;
+  const std::optional<QSize> logoSize = fScreen.LogoSizeOf(source);
   const QPoint position = KvLayerPosition(*layer, source);
   const QSize size = KvLayerSize(*layer, source, true, KvWallSize(fScreen.Wall), logoSize);
   copy.SetBorderType(boNone);

@@ -5,6 +5,8 @@
 // device.
 
 #include <QString>
+#include <array>
+#include <bitset>
 
 #include "kvPresetDeviceUse.h"
 
@@ -98,13 +100,24 @@ class TkvPresetChecks {
   QPoint GetPresetLayerAvailablePosition(int preset, int element, int direction, int source) const;
 
   // --- Element status ----------------------------------------------------------------
+  // Which elements take part in at least one preset, read once for a pass over many
+  // presets.
+  using TElementsInUse = std::bitset<TkvPreset::kElementCount>;
+  TElementsInUse GetElementsInUse() const;
   // Recomputes the status of every element in the preset (nothing for an invalid one).
-  void UpdatePresetElementStatus(TkvPreset& preset, int presetIndex) const;
+  // InUse, when given, is GetElementsInUse of the lists as they are.
+  void UpdatePresetElementStatus(TkvPreset& preset, int presetIndex, const TElementsInUse* inUse = nullptr) const;
   // For an element not in the preset.
   TElementState UpdatePresetPIPStatus(int preset, int element) const;
   TElementState UpdatePresetLayerStatus(int preset, int element, const TkvPresetDeviceUse& use) const;
 
  private:
+  using TFreeLayers = std::array<qint64, KvEnumCount<TkvSourceType>()>;
+  // The layers of each kind the wall still has free with the preset's elements on it.
+  TFreeLayers FreeLayers(const TkvPresetDeviceUse& use) const;
+  // UpdatePresetLayerStatus with what the whole preset shares worked out once.
+  TElementState LayerStatus(int preset, int element, const TkvPresetDeviceUse& use, TFreeLayers free,
+                            bool usedAnywhere) const;
   const TkvPreset* Preset(int index) const { return fScreen.Preset(index); }
   const TkvElement* Element(int index) const { return fScreen.Elements ? fScreen.Elements->GetItem(index) : nullptr; }
   bool IsPip(int element) const;

@@ -16,12 +16,8 @@ bool KvElementConcernsDevice(const TkvScreenContent& screen, int placement, cons
       return KvIsConcernedByPip(screen.Wall, placement, element);
     case aetLogo:
       return KvIsConcernedByLogo(screen.Wall, placement, element);
-    case aetLayer: {
-      std::optional<QSize> logoSize;
-      if (source && source->GetSType() == stLogo && screen.DeviceLogoSize)
-        logoSize = screen.DeviceLogoSize(source->GetValue());
-      return KvIsConcernedByLayer(screen.Wall, placement, element, source, logoSize);
-    }
+    case aetLayer:
+      return KvIsConcernedByLayer(screen.Wall, placement, element, source, screen.LogoSizeOf(source));
     default:
       return false;
   }

@@ -42,6 +42,12 @@ struct TkvScreenContent {
     return placement >= 0 && placement < int(DeviceNames.size()) ? DeviceNames[placement] : QString();
   }
 
+  // The size the devices report for a logo source; none for another source or when the
+  // devices cannot say.
+  std::optional<QSize> LogoSizeOf(const TkvSource* source) const {
+    if (!source || source->GetSType() != stLogo || !DeviceLogoSize) return std::nullopt;
+    return DeviceLogoSize(source->GetValue());
+  }
   const TkvPreset* Preset(int index) const { return Presets ? Presets->GetItem(index) : nullptr; }
   const TkvSource* SourceOf(const TkvPreset& preset, int element) const;
 };

@@ -7,6 +7,14 @@
 #include "kvSourceContext.h"
 #include "kvXml.h"
 
+namespace {
+
+// The devices' two preset memories.
+constexpr int kProgramMemory = 1;
+constexpr int kPreviewMemory = 2;
+
+}  // namespace
+
 TkvScreen::TkvScreen(TLogCommander* logCommander) : TkvListItem(QStringLiteral("Screen")), fLogCommander(logCommander) {
   fElements.Reset(fScreenType);
 }
@@ -50,8 +58,26 @@ template <class TDriver>
 TDriver* TkvScreen::MakeMultiDriver(std::unique_ptr<TDriver>& driver) {
   if (driver) return driver.get();
   driver = fLogCommander ? std::make_unique<TDriver>(fName, fLogCommander) : std::make_unique<TDriver>();
-  driver->SetOnMultiDriverConnectionChange([this](QObject*) { OnMultiDriverConnectionChange(); });
+  ConnectEvents(*driver);
   return driver.get();
+}
+
+void TkvScreen::ConnectEvents(TkvMultiDriver& devices) {
+  devices.SetOnMultiDriverConnectionChange([this](QObject* sender) { OnMultiDriverConnectionChange(sender); });
+  devices.SetOnMultiDriverEvent([this](QObject* sender) { OnMultiDriverEvent(sender); });
+}
+
+void TkvScreen::SetSubstituteMultiDriver(TkvMultiDriver* devices) {
+  if (fSubstituteMultiDriver) {
+    fSubstituteMultiDriver->SetOnMultiDriverConnectionChange(nullptr);
+    fSubstituteMultiDriver->SetOnMultiDriverEvent(nullptr);
+  }
+  fSubstituteMultiDriver = devices;
+  if (devices) ConnectEvents(*devices);
+}
+
+void TkvScreen::OnMultiDriverEvent(QObject* sender) {
+  if (fOnMultiDriverEvent) fOnMultiDriverEvent(sender);
 }
 
 TTernMultiDriver* TkvScreen::GetTernMultiDriver() { return MakeMultiDriver(fTernMultiDriver); }
@@ -70,10 +96,12 @@ TkvMultiDriver* TkvScreen::GetIMultiDriver() {
   }
 }
 
-void TkvScreen::OnMultiDriverConnectionChange() {
-  if (!fScreenInitialized || GetIMultiDriver()->CheckDevicesReady(false)) return;
-  if (fOnStatusMessage) fOnStatusMessage(QStringLiteral("WARNING : TCP/IP deconnection of %1").arg(fName), 2);
-  fScreenInitialized = false;
+void TkvScreen::OnMultiDriverConnectionChange(QObject* sender) {
+  if (fScreenInitialized && !GetIMultiDriver()->CheckDevicesReady(false)) {
+    if (fOnStatusMessage) fOnStatusMessage(QStringLiteral("WARNING : TCP/IP deconnection of %1").arg(fName), 2);
+    fScreenInitialized = false;
+  }
+  if (fOnMultiDriverConnectionChange) fOnMultiDriverConnectionChange(sender);
 }
 
 TkvScreenContent TkvScreen::GetScreenContent() {
@@ -159,10 +187,272 @@ QString TkvScreen::GetPresetInfo(bool colored, int preset) {
   return TkvPresetChecks(content).GetPresetInfo(colored, preset);
 }
 
+bool TkvScreen::SaveCurrentPreset() {
+  const int preset = fPresets.GetItemIndex();
+  if (!fPresets.GetItem(preset)) return false;
+  const bool saved = fPresets.SaveItemToFile(preset);
+  UpdatePresetElementStatus(preset);
+  return saved;
+}
+
+bool TkvScreen::SaveCurrentElement() {
+  const int element = fElements.GetItemIndex();
+  if (!fElements.GetItem(element)) return false;
+  const bool saved = fElements.SaveItemToFile(element);
+  UpdatePresetElementStatus(fPresets.GetItemIndex());
+  return saved;
+}
+
+template <class TCheck>
+auto TkvScreen::WithChecks(TCheck check) {
+  const TkvScreenContent content = GetScreenContent();
+  return check(TkvPresetChecks(content), content);
+}
+
+template <class TQuery>
+auto TkvScreen::WithDeviceUse(int preset, TQuery query) {
+  const TkvScreenContent content = GetScreenContent();
+  return query(TkvPresetDeviceUse(content, preset));
+}
+
+const TkvSource* TkvScreen::ShowSource(int source) const {
+  const TkvSourceList* sources = KvSourceContext() ? KvSourceContext()->GetShowSources() : nullptr;
+  return sources ? sources->GetItem(source) : nullptr;
+}
+
+QSize TkvScreen::GetSize() {
+  return WithChecks([](const TkvPresetChecks&, const TkvScreenContent& content) { return KvWallSize(content.Wall); });
+}
+
+int TkvScreen::MaxPIPSize() {
+  if (!KvShowIsOpen()) return 0;
+  return WithChecks([](const TkvPresetChecks&, const TkvScreenContent& content) { return KvMaxPIPSize(content.Wall); });
+}
+
+int TkvScreen::AvailableDeviceEdge1(int placement, int pipSize) {
+  if (!KvShowIsOpen()) return 0;
+  return WithChecks([&](const TkvPresetChecks&, const TkvScreenContent& content) {
+    return KvAvailableDeviceEdge1(content.Wall, placement, pipSize);
+  });
+}
+
+int TkvScreen::AvailableDeviceEdge2(int placement, int pipSize) {
+  if (!KvShowIsOpen()) return 0;
+  return WithChecks([&](const TkvPresetChecks&, const TkvScreenContent& content) {
+    return KvAvailableDeviceEdge2(content.Wall, placement, pipSize);
+  });
+}
+
+bool TkvScreen::IsConcernedByPipAtCoord(int placement, int hPos, int vSize, int hSize, int vPos) {
+  if (!KvShowIsOpen()) return false;
+  return WithChecks([&](const TkvPresetChecks&, const TkvScreenContent& content) {
+    return KvIsConcernedByPipAtCoord(content.Wall, placement, hPos, vSize, hSize, vPos);
+  });
+}
+
+bool TkvScreen::IsConcernedByPip(int placement, int element) {
+  const TkvElement* item = fElements.GetItem(element);
+  return item &&
+         IsConcernedByPipAtCoord(placement, item->GetHPos(), item->GetVSize(), item->GetHSize(), item->GetVPos());
+}
+
+bool TkvScreen::IsConcernedByLogoAtCoord(int placement, int hPos, int vPos) {
+  if (!KvShowIsOpen()) return false;
+  return WithChecks([&](const TkvPresetChecks&, const TkvScreenContent& content) {
+    return KvIsConcernedByLogoAtCoord(content.Wall, placement, hPos, vPos);
+  });
+}
+
+bool TkvScreen::IsConcernedByLogo(int placement, int element) {
+  const TkvElement* item = fElements.GetItem(element);
+  return item && IsConcernedByLogoAtCoord(placement, item->GetHPos(), item->GetVPos());
+}
+
+QPoint TkvScreen::GetLayerPosition(int element, int source) {
+  const TkvElement* item = fElements.GetItem(element);
+  return item ? KvLayerPosition(*item, ShowSource(source)) : QPoint();
+}
+
+QSize TkvScreen::GetLayerSize(int element, int source, bool withBorder) {
+  const TkvElement* item = fElements.GetItem(element);
+  if (!item) return QSize();
+  const TkvSource* kind = ShowSource(source);
+  return WithChecks([&](const TkvPresetChecks&, const TkvScreenContent& content) {
+    return KvLayerSize(*item, kind, withBorder, KvWallSize(content.Wall), content.LogoSizeOf(kind));
+  });
+}
+
+bool TkvScreen::IsConcernedByBoundingBox(int placement, const QRect& rect) {
+  if (!KvShowIsOpen()) return false;
+  return WithChecks([&](const TkvPresetChecks&, const TkvScreenContent& content) {
+    return KvIsConcernedByBoundingBox(content.Wall, placement, rect);
+  });
+}
+
+bool TkvScreen::IsConcernedByLayer(int placement, int element, int source) {
+  const TkvElement* item = fElements.GetItem(element);
+  if (!item) return false;
+  if (item->GetExtendFlying()) return true;
+  if (!KvShowIsOpen()) return false;
+  const TkvSource* kind = ShowSource(source);
+  return WithChecks([&](const TkvPresetChecks&, const TkvScreenContent& content) {
+    return KvIsConcernedByLayer(content.Wall, placement, *item, kind, content.LogoSizeOf(kind));
+  });
+}
+
+bool TkvScreen::CheckLayerOnSameDevices(int elementA, int sourceA, int sourceB, int elementB) {
+  return WithChecks([&](const TkvPresetChecks& checks, const TkvScreenContent&) {
+    return checks.CheckLayerOnSameDevices(elementA, sourceA, sourceB, elementB);
+  });
+}
+
+bool TkvScreen::CheckLayerOnAllDevices(int element, int source) {
+  return WithChecks([&](const TkvPresetChecks& checks, const TkvScreenContent&) {
+    return checks.CheckLayerOnAllDevices(element, source);
+  });
+}
+
+bool TkvScreen::CheckLayerBackgroundSize(int element) {
+  const TkvElement* item = fElements.GetItem(element);
+  if (!item) return false;
+  const QSize wall = GetSize();
+  return item->GetHSize() >= wall.width() && item->GetVSize() >= wall.height();
+}
+
+// The preset checks that read only the screen's lists and the devices' answers.
+#define KV_SCREEN_CHECK(Result, Name, Params, Args)                                                              \
+  Result TkvScreen::Name Params {                                                                                \
+    return WithChecks([&](const TkvPresetChecks& checks, const TkvScreenContent&) { return checks.Name Args; }); \
+  }
+KV_SCREEN_CHECK(int, GetPresetFirstElementOfType, (int preset, TKorvaElementType type), (preset, type))
+KV_SCREEN_CHECK(int, GetPresetNextElementOfType, (int preset, TKorvaElementType type, int after), (preset, type, after))
+KV_SCREEN_CHECK(int, GetPresetElementTypeCount, (int preset, TKorvaElementType type), (preset, type))
+KV_SCREEN_CHECK(int, GetPresetPIPCountOnDevice, (int preset, int placement), (preset, placement))
+KV_SCREEN_CHECK(int, GetPresetTransitionInMaxDuration, (int preset), (preset))
+KV_SCREEN_CHECK(int, GetPresetTransitionOutMaxDuration, (int preset), (preset))
+KV_SCREEN_CHECK(bool, CheckPresetSameBackgroundSource, (int presetA, int presetB), (presetA, presetB))
+KV_SCREEN_CHECK(bool, CheckPresetSameTitleSource, (int presetA, int presetB), (presetA, presetB))
+KV_SCREEN_CHECK(bool, CheckPresetBackGroundBlack, (int preset), (preset))
+KV_SCREEN_CHECK(bool, CheckPresetBackGroundFrame, (int preset), (preset))
+KV_SCREEN_CHECK(bool, CheckPresetTitleFrame, (int preset), (preset))
+KV_SCREEN_CHECK(bool, CheckPresetLayerBackground, (int preset, int element), (preset, element))
+KV_SCREEN_CHECK(bool, CheckPresetCanAddPIP, (int preset), (preset))
+KV_SCREEN_CHECK(bool, CheckPIPOnSameDevice, (int elementA, int elementB), (elementA, elementB))
+KV_SCREEN_CHECK(int, GetPresetDeviceToAddPIP, (int preset, int element), (preset, element))
+KV_SCREEN_CHECK(int, GetPresetDeviceToAddDPIP, (int preset, int element), (preset, element))
+KV_SCREEN_CHECK(TElementStatus, CheckPresetErrorOnPIP, (int preset, int element), (preset, element))
+KV_SCREEN_CHECK(bool, CheckPresetErrorOnPIPPosition, (int preset, int element), (preset, element))
+KV_SCREEN_CHECK(TElementStatus, CheckPresetErrorOnLayer, (int preset, int element), (preset, element))
+KV_SCREEN_CHECK(int, CheckPresetLayersDifferences, (int elementA, int elementB, int mode), (elementA, elementB, mode))
+KV_SCREEN_CHECK(bool, CheckPresetLayersSequenced, (int elementA, int elementB, int mode), (elementA, elementB, mode))
+#undef KV_SCREEN_CHECK
+
+void TkvScreen::GetPresetPIPOnDevice(int preset, int placement, int& p1, int& p2) {
+  WithChecks([&](const TkvPresetChecks& checks, const TkvScreenContent&) {
+    checks.GetPresetPIPOnDevice(preset, placement, p1, p2);
+    return 0;
+  });
+}
+
+bool TkvScreen::GetPresetElementTypeChangedCount(int firstPreset, int secondPreset, TKorvaElementType type,
+                                                 int& onlySecond, int& onlyFirst, int& changed) {
+  return WithChecks([&](const TkvPresetChecks& checks, const TkvScreenContent&) {
+    return checks.GetPresetElementTypeChangedCount(firstPreset, secondPreset, type, onlySecond, onlyFirst, changed);
+  });
+}
+
+int TkvScreen::CheckPresetSourceUsedOnDevice(int preset, int placement, int source) {
+  return WithDeviceUse(preset, [&](const TkvPresetDeviceUse& use) { return use.SourceUsed(placement, source); });
+}
+
+int TkvScreen::CheckPresetSourceTypeUsedOnDevice(int preset, int placement, TkvSourceType sourceType) {
+  return WithDeviceUse(preset,
+                       [&](const TkvPresetDeviceUse& use) { return use.SourceTypeUsed(placement, sourceType); });
+}
+
+int TkvScreen::CheckPresetSourceKeyedUsedOnDevice(int preset, int placement) {
+  return WithDeviceUse(preset, [&](const TkvPresetDeviceUse& use) { return use.KeyedSourceUsed(placement); });
+}
+
+int TkvScreen::CheckPresetSourceInputUsedOnDevice(int preset, int placement, int source) {
+  return WithDeviceUse(preset, [&](const TkvPresetDeviceUse& use) { return use.SourceInputUsed(placement, source); });
+}
+
+// The devices' layer kinds are numbered as the source kinds: 1 live, 2 frame, 3 logo.
+bool TkvScreen::CheckPresetLayersAssignmentMixed(int elementA, int elementB, TkvSourceType sourceType) {
+  TkvMultiDriver* devices = GetIMultiDriver();
+  const int kind = int(sourceType);
+  for (int d = 0; d < devices->GetNbDevices(); ++d) {
+    const int layer = devices->GetDevicePresetElementLayer(d, kProgramMemory, kind, elementA);
+    if (layer != -1 && devices->GetDevicePresetLayerElement(d, kPreviewMemory, kind, layer) != elementB) return true;
+  }
+  return false;
+}
+
+const TkvSource* TkvScreen::LiveSourceOnProgram(int element) const {
+  const TkvPreset* preset = GetCurrentPreset();
+  if (!preset || preset->GetPresetStatus() != apsActual || !fElements.GetItem(element)) return nullptr;
+  const TkvSource* source = ShowSource(preset->GetSourceNumber(element));
+  if (!source || source->GetSType() != stLive) return nullptr;
+  return source;
+}
+
+bool TkvScreen::CheckPresetLayerFreezed(int element) {
+  if (!LiveSourceOnProgram(element)) return true;
+  TkvMultiDriver* devices = GetIMultiDriver();
+  for (int d = 0; d < devices->GetNbDevices(); ++d) {
+    const int layer = devices->GetDevicePresetElementLayer(d, kProgramMemory, stLive, element);
+    if (layer != -1) return devices->GetDevicePresetLayerElementFreezed(d, kProgramMemory, stLive, layer);
+  }
+  return true;
+}
+
+void TkvScreen::SwitchFreezeElement(int element) {
+  if (!LiveSourceOnProgram(element)) return;
+  const TkvPreset& preset = *GetCurrentPreset();
+  // Only a source that reached the devices through an input can be frozen there.
+  if (fInputs.GetSourceInput(apsActual, preset.GetSourceNumber(element)) < 0) return;
+  TkvElement& item = *fElements.GetItem(element);
+  TkvMultiDriver* devices = GetIMultiDriver();
+  switch (item.GetElementType()) {
+    case aetBackground:
+    case aetTitle:
+      item.SetFreezed(!item.GetFreezed());
+      devices->SetDevicesFreezeOnScaler(false, item.GetElementType() == aetBackground ? 0 : 1, item.GetFreezed());
+      break;
+    case aetPip: {
+      item.SetFreezed(!item.GetFreezed());
+      const bool overFrame = CheckPresetBackGroundFrame(fPresets.GetItemIndex());
+      for (int d = 0; d < devices->GetNbDevices(); ++d) {
+        if (!IsConcernedByPip(devices->GetDevicePlacement(d), element)) continue;
+        devices->FilterDeviceByIndex(d);
+        // Over a frame the device shows two PIPs: its first one is on scaler 1.
+        const int scaler = !overFrame || devices->GetDevicePIPElement(d, 1) == element ? 1 : 0;
+        devices->SetDevicesFreezeOnScaler(true, scaler, item.GetFreezed());
+      }
+      break;
+    }
+    case aetLayer: {
+      item.SetFreezed(!CheckPresetLayerFreezed(element));
+      for (int d = 0; d < devices->GetNbDevices(); ++d) {
+        const int layer = devices->GetDevicePresetElementLayer(d, kProgramMemory, stLive, element);
+        if (layer == -1) continue;
+        devices->FilterDeviceByIndex(d);
+        devices->SetDevicesPresetLayerFreeze(true, kProgramMemory, layer, item.GetFreezed());
+      }
+      break;
+    }
+    default:
+      // A logo has no live picture to hold.
+      break;
+  }
+}
+
 void TkvScreen::UpdateAllPresetsElementStatus() {
   const TkvScreenContent content = GetScreenContent();
   const TkvPresetChecks checks(content);
-  for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p);
+  const TkvPresetChecks::TElementsInUse inUse = checks.GetElementsInUse();
+  for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p, &inUse);
 }
 
 namespace {
@@ -274,7 +564,8 @@ bool TkvScreen::LoadScreen(const QString& showFolder, int number) {
   if (!folder.exists()) return false;
   TkvMultiDriver* devices = GetIMultiDriver();
   devices->SetActivated(false);
-  while (devices->GetNbDevices() > 0) devices->RemoveDevice(devices->GetNbDevices() - 1);
+  // Counted once: a group that keeps a device must not hold the load up.
+  for (int d = devices->GetNbDevices() - 1; d >= 0; --d) devices->RemoveDevice(d);
   bool loaded = devices->LoadFromFile(folder.filePath(kDevicesFileName));
   devices->SetActivated(true);
   loaded = fPresets.LoadFromFile(folder.filePath(kPresetsFileName)) && loaded;

@@ -5,6 +5,9 @@
 // five stored fields of each screen; the rest of a screen lives in its folder
 // ("Screen" + N inside the show folder).
 
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -47,11 +50,13 @@ class TkvScreen : public TkvListItem {
   TTernMultiDriver* GetTernMultiDriver();
   TPavoMultiDriver* GetPavoMultiDriver();
   TTern2MultiDriver* GetTern2MultiDriver();
-  // The multi-driver of the screen's family.
+  // The multi-driver of the screen's family, or the device group set in its place.
   TkvMultiDriver* GetIMultiDriver();
-  // A device group given from outside (not owned) stands in for the family's own, so the
-  // runtime engines are driven over a recording group in tests; none: the family's own.
-  void SetSubstituteMultiDriver(TkvMultiDriver* driver) { fSubstituteMultiDriver = driver; }
+  // A device group given from outside (not owned; it must outlive its use here) stands in
+  // for the family's own, whatever the family, so that the screen and the runtime engines
+  // are driven over a recording group in tests. Its two events are connected as a
+  // family's are; none: the family's own.
+  void SetSubstituteMultiDriver(TkvMultiDriver* devices);
 
   TKorvaScreenType GetScreenType() const { return fScreenType; }
   // A new family: the screen is no longer initialised, outputs, inputs and tallies go
@@ -73,6 +78,11 @@ class TkvScreen : public TkvListItem {
   TkvTallyList& GetTallys() { return fTallys; }
   TkvPreset* GetCurrentPreset() const { return fPresets.GetCurrent(); }
   TkvElement* GetCurrentElement() const { return fElements.GetCurrent(); }
+  // Rewrites the current preset (element) in place in its list's file, then recomputes
+  // the current preset's element status. Nothing without a current item; false when the
+  // item did not reach the file.
+  bool SaveCurrentPreset();
+  bool SaveCurrentElement();
 
   // What the geometry and the preset checks read: the lists, the open show's sources,
   // and the devices' answers (names, layers, logo sizes) asked once.
@@ -106,6 +116,71 @@ class TkvScreen : public TkvListItem {
     KvSetHandler(fOnMatrixReady, std::move(handler), Q_FUNC_INFO);
   }
 
+  // --- Wall geometry (see kvScreenGeometry.h); sources are indexes of the show's sources,
+  // -1 for none. The first-family answers are 0 (false) while no show is open.
+  QSize GetSize();
+  int MaxPIPSize();
+  int AvailableDeviceEdge1(int placement, int pipSize);
+  int AvailableDeviceEdge2(int placement, int pipSize);
+  bool IsConcernedByPipAtCoord(int placement, int hPos, int vSize, int hSize, int vPos);
+  bool IsConcernedByPip(int placement, int element);
+  bool IsConcernedByLogoAtCoord(int placement, int hPos, int vPos);
+  bool IsConcernedByLogo(int placement, int element);
+  QPoint GetLayerPosition(int element, int source);
+  QSize GetLayerSize(int element, int source, bool withBorder);
+  bool IsConcernedByBoundingBox(int placement, const QRect& rect);
+  bool IsConcernedByLayer(int placement, int element, int source);
+  bool CheckLayerOnSameDevices(int elementA, int sourceA, int sourceB, int elementB);
+  bool CheckLayerOnAllDevices(int element, int source);
+  // The element covers the whole wall.
+  bool CheckLayerBackgroundSize(int element);
+
+  // --- Preset contents and checks (see TkvPresetChecks)
+  int GetPresetFirstElementOfType(int preset, TKorvaElementType type);
+  int GetPresetNextElementOfType(int preset, TKorvaElementType type, int after);
+  int GetPresetElementTypeCount(int preset, TKorvaElementType type);
+  int GetPresetPIPCountOnDevice(int preset, int placement);
+  void GetPresetPIPOnDevice(int preset, int placement, int& p1, int& p2);
+  bool GetPresetElementTypeChangedCount(int firstPreset, int secondPreset, TKorvaElementType type, int& onlySecond,
+                                        int& onlyFirst, int& changed);
+  int GetPresetTransitionInMaxDuration(int preset);
+  int GetPresetTransitionOutMaxDuration(int preset);
+  bool CheckPresetSameBackgroundSource(int presetA, int presetB);
+  bool CheckPresetSameTitleSource(int presetA, int presetB);
+  bool CheckPresetBackGroundBlack(int preset);
+  bool CheckPresetBackGroundFrame(int preset);
+  bool CheckPresetTitleFrame(int preset);
+  bool CheckPresetLayerBackground(int preset, int element);
+  bool CheckPresetCanAddPIP(int preset);
+  bool CheckPIPOnSameDevice(int elementA, int elementB);
+  int GetPresetDeviceToAddPIP(int preset, int element);
+  int GetPresetDeviceToAddDPIP(int preset, int element);
+  TElementStatus CheckPresetErrorOnPIP(int preset, int element);
+  bool CheckPresetErrorOnPIPPosition(int preset, int element);
+  TElementStatus CheckPresetErrorOnLayer(int preset, int element);
+  int CheckPresetLayersDifferences(int elementA, int elementB, int mode);
+  bool CheckPresetLayersSequenced(int elementA, int elementB, int mode);
+  // Whether some device puts, on the layer that shows ElementA in its program memory,
+  // another element than ElementB in its preview memory (layers of that source kind).
+  bool CheckPresetLayersAssignmentMixed(int elementA, int elementB, TkvSourceType sourceType);
+
+  // --- What a preset puts on one device (see TkvPresetDeviceUse)
+  int CheckPresetSourceUsedOnDevice(int preset, int placement, int source);
+  int CheckPresetSourceTypeUsedOnDevice(int preset, int placement, TkvSourceType sourceType);
+  int CheckPresetSourceKeyedUsedOnDevice(int preset, int placement);
+  int CheckPresetSourceInputUsedOnDevice(int preset, int placement, int source);
+
+  // --- Freeze of a live source on program
+  // Toggles the element's freeze and sends it, only while the current preset is on
+  // program and the element's live source is on an input there: a background or a
+  // title freezes its scaler, a PIP the scaler of each device that shows it, a layer
+  // its layer on each device that shows it in the program memory.
+  void SwitchFreezeElement(int element);
+  // The freeze state of the first device that shows the element in a layer of the
+  // program memory. True when that cannot be asked: no current preset, a preset not on
+  // program, an element out of range, a source that is not live, no device showing it.
+  bool CheckPresetLayerFreezed(int element);
+
   // Puts the source assigned to an input on the devices and switches its matrix router;
   // returns the router's switching time (see KvSetSourceOnInput).
   int SetActualSource(int source);
@@ -138,8 +213,18 @@ class TkvScreen : public TkvListItem {
   using TStatusMessage = std::function<void(const QString& text, int level)>;
   void SetOnStatusMessage(TStatusMessage handler) { KvSetHandler(fOnStatusMessage, std::move(handler), Q_FUNC_INFO); }
   // A device of an initialised screen dropped out: the operator is told, and the take
-  // must initialise the screen again before using it.
-  void OnMultiDriverConnectionChange();
+  // must initialise the screen again before using it. Then the one subscriber (the page
+  // that fans it out to the pages showing the connections) hears of every change.
+  void OnMultiDriverConnectionChange(QObject* sender = nullptr);
+  void SetOnMultiDriverConnectionChange(TkvMultiDriver::TMultiDriverEvent handler) {
+    KvSetHandler(fOnMultiDriverConnectionChange, std::move(handler), Q_FUNC_INFO);
+  }
+  // Device values changed: the one subscriber (the page that fans it out to the settings
+  // pages shown) hears of it, with the device as sender.
+  void SetOnMultiDriverEvent(TkvMultiDriver::TMultiDriverEvent handler) {
+    KvSetHandler(fOnMultiDriverEvent, std::move(handler), Q_FUNC_INFO);
+  }
+  void OnMultiDriverEvent(QObject* sender);
 
   // Run-time state.
   bool fScreenInitialized = false;
@@ -156,6 +241,16 @@ class TkvScreen : public TkvListItem {
  private:
   template <class TDriver>
   TDriver* MakeMultiDriver(std::unique_ptr<TDriver>& driver);
+  void ConnectEvents(TkvMultiDriver& devices);
+  // Runs a preset check on what the screen holds now.
+  template <class TCheck>
+  auto WithChecks(TCheck check);
+  template <class TQuery>
+  auto WithDeviceUse(int preset, TQuery query);
+  const TkvSource* ShowSource(int source) const;
+  // The current preset while it is on program, with the element's live source that is on
+  // an input there; none otherwise.
+  const TkvSource* LiveSourceOnProgram(int element) const;
   TkvInputAssignment InputAssignment();
   // What a change of family or mode resets besides the inputs, outputs and tallies.
   void ResetWallElementsAndPresets();
@@ -166,6 +261,8 @@ class TkvScreen : public TkvListItem {
   qint32 fSoftedgeCovering = 0;
   TLogCommander* fLogCommander = nullptr;
   TStatusMessage fOnStatusMessage;
+  TkvMultiDriver::TMultiDriverEvent fOnMultiDriverEvent;
+  TkvMultiDriver::TMultiDriverEvent fOnMultiDriverConnectionChange;
   TkvWaitFunction fWait = KvProcessingWait();
   int* fDisableProcessingTimer = nullptr;
   std::function<bool(int matrixId)> fOnMatrixReady;

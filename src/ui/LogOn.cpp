@@ -50,6 +50,15 @@ TLogOn::TLogOn(QWidget* parent)
   layout->setRowStretch(6, 1);
   SetEnableEnter(true);
   SetEnableExit(true);
+  SetEnableUp(true);
+  SetEnableDown(true);
+}
+
+void TLogOn::HandleKeyPressed(int key) {
+  if (key == kkSettingsUp)
+    fUsers->MoveItemIndex(-1);
+  else if (key == kkSettingsDown)
+    fUsers->MoveItemIndex(+1);
 }
 
 bool TLogOn::KeyboardWorks() const {

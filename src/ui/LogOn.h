@@ -27,6 +27,8 @@ class TLogOn : public TkvForm {
  protected:
   void FormShow() override;
   bool CanCloseModal(int result) override;
+  // The console's Up and Down move through the users (Enter is OK).
+  void HandleKeyPressed(int key) override;
 
  private:
   void FillUsers();

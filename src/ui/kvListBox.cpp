@@ -2,6 +2,7 @@
 
 #include <QPushButton>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include "kvScrollBar.h"
 
@@ -55,12 +56,21 @@ QString TkvListBox::GetItem(int i) const {
   return fItems.at(i);
 }
 
+void TkvListBox::MoveItemIndex(int step) {
+  if (fItems.isEmpty()) return;
+  const int previous = fItemIndex;
+  SetItemIndex(previous < 0 ? 0 : std::clamp(previous + step, 0, int(fItems.size()) - 1));
+  if (fItemIndex != previous && fOnItemIndexChange) fOnItemIndexChange(this, fItemIndex);
+}
+
 void TkvListBox::SetItemIndex(int index) {
   if (index >= -1 && index < GetCount()) {
     fItemIndex = index;
     // Keep the selection in view.
-    if (index >= 0 && index < fScrollBar->value()) fScrollBar->setValue(index);
-    else if (index >= fScrollBar->value() + fVisibleItemsCount) fScrollBar->setValue(index - fVisibleItemsCount + 1);
+    if (index >= 0 && index < fScrollBar->value())
+      fScrollBar->setValue(index);
+    else if (index >= fScrollBar->value() + fVisibleItemsCount)
+      fScrollBar->setValue(index - fVisibleItemsCount + 1);
   }
   Redraw();
 }

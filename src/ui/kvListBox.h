@@ -44,8 +44,16 @@ class TkvListBox : public QWidget, public TkvLoggedControl {
 
   // As if the operator touched the item.
   void ClickItem(int index);
-  void SetOnItemClick(std::function<void(TkvListBox*, int)> handler) { KvSetHandler(fOnItemClick, std::move(handler), Q_FUNC_INFO); }
-  void SetOnItemIndexChange(std::function<void(TkvListBox*, int)> handler) { KvSetHandler(fOnItemIndexChange, std::move(handler), Q_FUNC_INFO); }
+  // The console's Up (-1) and Down (+1): the selection moves by Step and stops at either
+  // end; from no selection it goes to the first item. The item-change callback runs when
+  // the selection really changed.
+  void MoveItemIndex(int step);
+  void SetOnItemClick(std::function<void(TkvListBox*, int)> handler) {
+    KvSetHandler(fOnItemClick, std::move(handler), Q_FUNC_INFO);
+  }
+  void SetOnItemIndexChange(std::function<void(TkvListBox*, int)> handler) {
+    KvSetHandler(fOnItemIndexChange, std::move(handler), Q_FUNC_INFO);
+  }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

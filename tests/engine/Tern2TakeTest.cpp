@@ -112,7 +112,7 @@ TEST_F(Tern2Take, MatrixMoveTakesTheLayerOutThenSwitchesAndLoads) {
   Run(25);
   EXPECT_THAT(fFakes[0].Sent(),
               ElementsAre("SetDevicesWaiting(False, dwNothing)", "SetDevicesPresetEmpty(False, 2, 2)",
-                          "FilterDeviceByIndex(0)", "SetDevicesPresetLayerTransition(True, 2, 2, 0, 7, 2, 9)",
+                          "FilterDeviceByIndex(0)", "SetDevicesPresetLayerTransition(True, 2, 2, 2, 9, 0, 7)",
                           "SetDevicesPresetLayerPosition(True, 2, 2, (10, 0))",
                           "SetDevicesPresetLayerSize(True, 2, 2, (320, 200))",
                           "SetDevicesPresetLayerMaskPosition(True, 2, 2, (32768, 32768))",

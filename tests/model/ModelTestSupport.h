@@ -2,15 +2,15 @@
 // Fixtures shared by the model tests: a temporary folder with file helpers, and a
 // small item class with a free list and a fixed-size list of it.
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-
 #include <map>
 
+#include "FakeSourceContext.h"
 #include "kvList.h"
-#include "kvSourceContext.h"
 #include "kvXml.h"
 
 class TempFolder {
@@ -72,41 +72,6 @@ class TFixedTestList : public TkvListOf<TTestItem> {
   std::unique_ptr<TkvListItem> CreateDefaultItem(int index) const override {
     return std::make_unique<TTestItem>(QStringLiteral("Thing %1").arg(index + 1), 100 + index);
   }
-};
-
-// An open show as the sources and presets see it; installed for the fixture's lifetime.
-class TFakeSourceContext : public IkvSourceContext {
- public:
-  TFakeSourceContext() { KvInstallSourceContext(this); }
-  ~TFakeSourceContext() override { KvInstallSourceContext(nullptr); }
-  TFakeSourceContext(const TFakeSourceContext&) = delete;
-  TFakeSourceContext& operator=(const TFakeSourceContext&) = delete;
-
-  TkvSourceList* GetShowSources() const override { return Sources; }
-  std::optional<QString> GetMatrixName(int matrixId) const override {
-    const auto it = Matrices.find(matrixId);
-    if (it == Matrices.end()) return std::nullopt;
-    return it->second;
-  }
-  std::optional<bool> GetCurrentScreenFrameValid(int frame) const override {
-    if (!CurrentScreenInitialized) return std::nullopt;
-    return frame >= 1 && frame <= ValidFrames;
-  }
-  std::optional<bool> GetCurrentScreenLogoValid(int logo) const override {
-    if (!CurrentScreenInitialized) return std::nullopt;
-    return logo >= 1 && logo <= ValidLogos;
-  }
-  std::optional<TkvScreenCapacity> GetScreenCapacity(int screen) const override {
-    if (screen < 0 || screen > 5) return std::nullopt;
-    return Capacity;
-  }
-
-  TkvSourceList* Sources = nullptr;  // null: no show open
-  std::map<int, QString> Matrices;
-  bool CurrentScreenInitialized = true;
-  int ValidFrames = 8;
-  int ValidLogos = 8;
-  TkvScreenCapacity Capacity;
 };
 
 // Saves a list, loads the file into a new list of the same class and saves that one:

@@ -6,6 +6,8 @@
 
 #include "FakeConsoleTransport.h"
 #include "FormCreation.h"
+#include "ShowMainMenu.h"
+#include "ShowSelect.h"
 #include "LogCapture.h"
 #include "LogOn.h"
 #include "Main.h"
@@ -60,10 +62,12 @@ TEST_F(ShellTest, PagesAreCreatedInTheirOrderAroundOneDispatcher) {
   EXPECT_EQ(KvDispatch(), forms.Main()->GetDispatch());
   EXPECT_EQ(int(KvDispatch()->GetForms().size()), int(TKorvaForms::CreationOrder().size()));
   EXPECT_EQ(KvDispatch()->GetForms().front(), forms.Main());
-  auto* pending = qobject_cast<TkvPendingForm*>(forms.Find(QStringLiteral("TShowMainMenu")));
+  auto* pending = qobject_cast<TkvPendingForm*>(forms.Find(QStringLiteral("TMatrixList")));
   ASSERT_NE(pending, nullptr);
   EXPECT_NE(pending->findChild<QLabel*>(QStringLiteral("Title")), nullptr);
   EXPECT_NE(qobject_cast<TSystemConfig*>(forms.Find(QStringLiteral("TSystemConfig"))), nullptr);
+  EXPECT_NE(qobject_cast<TShowMainMenu*>(forms.Find(QStringLiteral("TShowMainMenu"))), nullptr);
+  EXPECT_NE(qobject_cast<TShowSelect*>(forms.Find(QStringLiteral("TShowSelect"))), nullptr);
 }
 
 TEST_F(ShellTest, TimeToCloseEndsTheProgramOnTheFirstTickAfterTheDelay) {

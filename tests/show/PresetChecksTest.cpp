@@ -168,6 +168,14 @@ TEST_F(LayerChecks, ElementStatus) {
   EXPECT_EQ(preset.ElementStatus[4].state, esError);    // not a layer
   EXPECT_EQ(preset.ElementStatus[2].state, esDisable);  // its device has no live layer left
   EXPECT_EQ(preset.ElementStatus[3].state, esEnable);   // in no preset yet
+  // The same when the elements' use is read once for a pass over every preset.
+  const TkvPresetChecks::TElementsInUse inUse = fChecks.GetElementsInUse();
+  EXPECT_EQ(inUse.count(), 4u);
+  TkvPreset passed;
+  passed.Assign(preset);
+  fChecks.UpdatePresetElementStatus(passed, 0, &inUse);
+  for (int e = 0; e < TkvPreset::kElementCount; ++e)
+    EXPECT_EQ(passed.ElementStatus[e].state, preset.ElementStatus[e].state) << e;
   fElements.GetItem(2)->SetHPos(2000);
   fChecks.UpdatePresetElementStatus(preset, 0);
   EXPECT_EQ(preset.ElementStatus[2].state, esEnable);

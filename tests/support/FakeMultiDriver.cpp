@@ -21,6 +21,9 @@ void TFakeMultiDriver::Record(const QString& operation, const QStringList& args)
 }
 
 QVariant TFakeMultiDriver::Answer(const QString& operation) {
+  // Every answer follows the Record of its call.
+  if (!fCalls.isEmpty())
+    if (const auto call = fCallAnswers.constFind(fCalls.last()); call != fCallAnswers.constEnd()) return *call;
   auto found = fAnswers.find(operation);
   if (found == fAnswers.end() || found->empty()) return QVariant();
   const QVariant value = found->front();

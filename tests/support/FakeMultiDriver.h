@@ -6,6 +6,7 @@
 //
 //   fake.SetAnswer("CheckDevicesReady", true);
 //   fake.SetAnswerSequence("CheckDevicesWaiting", {true, true, false});  // the last repeats
+//   fake.SetAnswerFor("GetDevicePlacement(1)", 0);                       // this call only
 //   fake.SetRangeError("SetDevicesPIPPosition");                         // throws when called
 //   EXPECT_THAT(fake.Calls(), Contains("SetDevicesTake(True)"));
 //
@@ -29,6 +30,9 @@ class TFakeMultiDriver : public TkvMultiDriver {
 
   void SetAnswer(const QString& operation, const QVariant& value) { SetAnswerSequence(operation, {value}); }
   void SetAnswerSequence(const QString& operation, const QVariantList& values);
+  // The answer to one call exactly as recorded, before the operation's own answer:
+  //   fake.SetAnswerFor("GetDevicePlacement(1)", 0);
+  void SetAnswerFor(const QString& call, const QVariant& value) { fCallAnswers[call] = value; }
   // The operation throws EMultiDriverRangeError (after being recorded).
   void SetRangeError(const QString& operation, bool enabled = true);
 
@@ -352,5 +356,6 @@ class TFakeMultiDriver : public TkvMultiDriver {
   QStringList fCalls;
   QHash<QString, std::deque<QVariant>> fAnswers;
   QHash<QString, bool> fRangeErrors;
+  QHash<QString, QVariant> fCallAnswers;
   QString fFilePathName;
 };

@@ -153,6 +153,19 @@ QString TSimProcess::Field(const QString& line, const QString& key) {
   return value;
 }
 
+QList<TSimProcess::TArrival> TSimProcess::StampedArrivals(const QString& answer) {
+  QList<TArrival> arrivals;
+  const QStringList words = answer.split(QLatin1Char(' '));
+  if (words.isEmpty() || words[0] != QLatin1String("ok") || words.size() % 2 == 0) return arrivals;
+  for (qsizetype k = 1; k + 1 < words.size(); k += 2) {
+    bool number = false;
+    const double time = words[k].toDouble(&number);
+    if (!number) return {};
+    arrivals.append({time, words[k + 1]});
+  }
+  return arrivals;
+}
+
 double TSimProcess::AnswerTimeMs(const QString& answer) {
   static const QRegularExpression kAt(QStringLiteral(" at (\\d+\\.\\d+)$"));
   const QRegularExpressionMatch match = kAt.match(answer);

@@ -4,6 +4,7 @@
 // loopback sockets). A test that starts it depends on the korva-sim target.
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,13 @@ class TSimProcess {
   static double NowMs();
   // The time an "ok ... at <ms>" answer carries; negative when it has none.
   static double AnswerTimeMs(const QString& answer);
+  // The reads of a "received NAME stamped" answer: when each arrived (ms of the same
+  // monotonic clock) and its bytes as the simulator escapes them; empty for another answer.
+  struct TArrival {
+    double TimeMs = 0;
+    QString Text;
+  };
+  static QList<TArrival> StampedArrivals(const QString& answer);
   // Processes events until done() or timeoutMs; wakes at once on input, never sleeps blindly.
   static bool WaitFor(const std::function<bool()>& done, int timeoutMs);
 

@@ -8,7 +8,9 @@
 
 #include "EditUser.h"
 #include "FakeConsoleTransport.h"
+#include "KeyboardEvents.h"
 #include "LogOn.h"
+#include "RecordingConsoleOutput.h"
 #include "RecordingDialogs.h"
 #include "kvButton.h"
 #include "kvCoreVars.h"
@@ -96,6 +98,33 @@ INSTANTIATE_TEST_SUITE_P(
                    {kAskPassword, kWrongPassword, kAskPassword}, {}, true},
         TLogOnCase{"NoSelectionIsRefused", {}, {}, {}, {"Message: Please select a user."}, {}, true}),
     [](const ::testing::TestParamInfo<TLogOnCase>& info) { return std::string(info.param.Name); });
+
+// The console alone reaches a user: Up and Down move through the list, Enter is OK.
+TEST_F(UserPagesTest, ConsoleKeysChooseTheUserAndLogOn) {
+  TRecordingConsoleOutput output;
+  fCoreVars->SetConsoleOutput(&output);
+  TLogOn logOn;
+  logOn.SetCoreVars(fCoreVars.get());
+  logOn.show();
+  const auto press = [&](int key) {
+    TKeyboardEventKey event;
+    event.KeyNumber = key;
+    event.KeyState = ksPressed;
+    logOn.OnKeyboardEvent(nullptr, event);
+    return logOn.UserList()->GetItemIndex();
+  };
+  ASSERT_EQ(logOn.UserList()->GetItemIndex(), -1);
+  EXPECT_FALSE(logOn.OkButton()->GetForceEnabled());
+  EXPECT_EQ(press(kkSettingsUp), 0) << "from no selection to the first user";
+  EXPECT_TRUE(logOn.OkButton()->GetForceEnabled());
+  EXPECT_EQ(press(kkSettingsDown), 1);
+  EXPECT_EQ(press(kkSettingsDown), 2);
+  EXPECT_EQ(press(kkSettingsDown), 2) << "stops at the last user";
+  press(kkSettingsEnter);
+  EXPECT_EQ(CurrentName(), QStringLiteral("Carl"));
+  EXPECT_FALSE(logOn.isVisible());
+  fCoreVars->SetConsoleOutput(nullptr);
+}
 
 TEST_F(UserPagesTest, CancelClosesTheLogOnOnlyWhenSomeoneIsLoggedOn) {
   TLogOn logOn;

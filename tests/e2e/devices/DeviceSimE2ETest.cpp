@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "LoopbackPeers.h"
@@ -218,6 +219,49 @@ TEST_F(Tern2E2E, HandshakeReadBackAndSetEcho) {
   EXPECT_EQ(driver.GetVar(input, {2, 6}), 4) << "no echo, no change on the console";
 }
 
+// A Take needs TAKEAVA 1: a preset-memory write takes it away for the settle time given on
+// the command line; the T-bar driven to the far end swaps the memories, as TAKE does.
+TEST_F(Tern2E2E, SettleTimeAndTBarTakeReachTheDriver) {
+  ASSERT_TRUE(sim.StartDevices({"--settle", "300", "--device", "tern2:tcp:" + address + ":10500"}))
+      << sim.Error().toStdString();
+  ASSERT_TRUE(Connect());
+  ASSERT_TRUE(BringUp());
+  const int takeAvailable = Tern2VarIndex(TTern2Var::TAKEAVA);
+  const int source = Tern2VarIndex(TTern2Var::PE_SOURCENUM);
+  ASSERT_EQ(driver.GetVar(takeAvailable, {}), 1);
+  const double written = TSimProcess::NowMs();
+  driver.SendVar(source, {1, 3}, 7);
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(takeAvailable, {}) == 0; }));
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(takeAvailable, {}) == 1; }, 3000));
+  EXPECT_GE(TSimProcess::NowMs() - written, 280.0);
+
+  driver.SendVar(Tern2VarIndex(TTern2Var::TBAR), {}, 400);
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(takeAvailable, {}) == 0; }));
+  driver.SendVar(Tern2VarIndex(TTern2Var::TBAR), {}, 1000);
+  ASSERT_TRUE(WaitUntil([&] { return driver.GetVar(source, {0, 3}) == 7 && driver.GetVar(takeAvailable, {}) == 1; }));
+  EXPECT_EQ(driver.GetVar(source, {1, 3}), 0);
+  EXPECT_EQ(sim.Command("get d1 TBAR"), "ok 1000") << "the bar rests at the far end";
+}
+
+// Each read a unit receives is stamped on the clock this process reads too, so a test can
+// time a command from its own side to the unit.
+TEST_F(Tern2E2E, ReceivedReadsCarryStampsOfTheSharedClock) {
+  ASSERT_TRUE(sim.StartDevices({"--device", "tern2:tcp:" + address + ":10500"})) << sim.Error().toStdString();
+  QTcpSocket peer;
+  peer.connectToHost(QHostAddress(address), 10500);
+  ASSERT_TRUE(peer.waitForConnected(3000));
+  const double before = TSimProcess::NowMs();
+  peer.write("1TK");
+  ASSERT_TRUE(WaitUntil([&] { return sim.Command("received d1") != "ok"; }));
+  const double after = TSimProcess::NowMs();
+  const QList<TSimProcess::TArrival> arrivals = TSimProcess::StampedArrivals(sim.Command("received d1 stamped clear"));
+  ASSERT_EQ(arrivals.size(), 1);
+  EXPECT_EQ(arrivals[0].Text, "1TK");
+  EXPECT_GE(arrivals[0].TimeMs, before - 0.001);
+  EXPECT_LE(arrivals[0].TimeMs, after + 0.001);
+  EXPECT_TRUE(TSimProcess::StampedArrivals(sim.Command("received d1 stamped")).isEmpty());
+}
+
 // The unit answers every set, so the driver's flow control drains: more sets than the
 // history holds wait in the buffer and all of them reach the unit, in order.
 TEST_F(Tern2E2E, EverySetIsAnsweredSoFlowControlDrains) {
@@ -301,10 +345,15 @@ TEST(DeviceSimChannels, ConfigFileAndControlSocket) {
   const QString link = dir.filePath("tern0");
   QFile config(dir.filePath("devices.conf"));
   ASSERT_TRUE(config.open(QIODevice::WriteOnly));
-  config.write("# rehearsal devices\n"
-               "add tern2:tcp:" + address.toUtf8() + ":name=left\n"
-               "add tern:pty:link=" + link.toUtf8() + "\n"
-               "silent left on\n");
+  config.write(
+      "# rehearsal devices\n"
+      "add tern2:tcp:" +
+      address.toUtf8() +
+      ":name=left\n"
+      "add tern:pty:link=" +
+      link.toUtf8() +
+      "\n"
+      "silent left on\n");
   config.close();
   const QString socketPath = dir.filePath("control");
 
@@ -336,6 +385,11 @@ TEST(DeviceSimChannels, BadStartIsRefusedWithAReason) {
   TSimProcess sim;
   EXPECT_FALSE(sim.StartDevices({"--device", "tern2:tcp:10.0.0.5"}));
   EXPECT_TRUE(sim.Error().contains("not a loopback address")) << sim.Error().toStdString();
+  for (const char* settle : {"soon", "-5", "600001"}) {
+    TSimProcess refused;
+    EXPECT_FALSE(refused.StartDevices({"--settle", settle}));
+    EXPECT_TRUE(refused.Error().contains("--settle")) << settle << refused.Error().toStdString();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include "SimClock.h"
 #include "SimCommandReader.h"
 #include "SimControl.h"
 #include "SimDevice.h"
@@ -39,7 +40,12 @@ struct TSplitCase {
 
 TEST(SimCommandReader, SplitsUnterminatedStreams) {
   const TSplitCase cases[] = {
-      {"sets and queries back to back", TSimFamily::Tern, {"3CC?#"}, {{"ICHM", {3}}, {"DEV", {}}, {"DIESE", {}}}, 0, ""},
+      {"sets and queries back to back",
+       TSimFamily::Tern,
+       {"3CC?#"},
+       {{"ICHM", {3}}, {"DEV", {}}, {"DIESE", {}}},
+       0,
+       ""},
       {"a command cut anywhere", TSimFamily::Tern, {"1", "2C", "C"}, {{"ICHM", {12}}}, 0, ""},
       {"a code begun waits", TSimFamily::Tern, {"12C"}, {}, 0, "12C"},
       {"codes are case-sensitive", TSimFamily::Tern, {"cc"}, {{"ICHP", {}}}, 0, ""},
@@ -269,7 +275,8 @@ TEST(SimControl, EveryLineGetsOneAnswer) {
 TEST(SimControl, ReceivedRecordsTheBytesOfEveryPeer) {
   TSimControl control;
   const QString address = QStringLiteral("127.0.%1.9").arg(10 + QCoreApplication::applicationPid() % 240);
-  ASSERT_TRUE(control.Execute(QStringLiteral("add tern:tcp:%1:10577:name=t:silent=on").arg(address)).startsWith("ok added"));
+  ASSERT_TRUE(
+      control.Execute(QStringLiteral("add tern:tcp:%1:10577:name=t:silent=on").arg(address)).startsWith("ok added"));
   EXPECT_EQ(control.Execute("received t"), "ok") << "nothing yet";
   QTcpSocket peer;
   peer.connectToHost(QHostAddress(address), 10577);
@@ -285,6 +292,62 @@ TEST(SimControl, ReceivedRecordsTheBytesOfEveryPeer) {
   EXPECT_EQ(control.Unit("t")->Received(), flood.right(TSimUnit::kMaxRecordedBytes));
   EXPECT_TRUE(control.Execute("received t now").startsWith("error"));
   EXPECT_TRUE(control.Execute("help").contains(" received "));
+}
+
+// Stamped, the record splits into the reads as they arrived, each with the monotonic time
+// it arrived at; the pieces are exactly the bytes of the plain record, also once the bound
+// dropped the oldest.
+TEST(SimControl, ReceivedStampsEachRead) {
+  TSimControl control;
+  const QString address = QStringLiteral("127.0.%1.10").arg(10 + QCoreApplication::applicationPid() % 240);
+  ASSERT_TRUE(control.Execute(QStringLiteral("add tern2:tcp:%1:10578:name=u").arg(address)).startsWith("ok added"));
+  QTcpSocket peer;
+  peer.connectToHost(QHostAddress(address), 10578);
+  ASSERT_TRUE(peer.waitForConnected(3000));
+  const qint64 before = MonotonicNowUs();
+  peer.write("2,1,13iK");
+  ASSERT_TRUE(WaitUntil([&] { return control.Execute("received u") != "ok"; }));
+  WaitUntil([] { return false; }, 20);
+  peer.write("1TK a");
+  ASSERT_TRUE(WaitUntil([&] { return control.Execute("received u").endsWith(" a"); }));
+  const qint64 after = MonotonicNowUs();
+
+  const QStringList pieces = control.Execute("received u stamped").split(' ');
+  ASSERT_EQ(pieces.size(), 5) << pieces.join(' ').toStdString();
+  EXPECT_EQ(pieces[0], "ok");
+  EXPECT_EQ(pieces[2], "2,1,13iK");
+  EXPECT_EQ(pieces[4], "1TK\\x20a");
+  const double first = pieces[1].toDouble(), second = pieces[3].toDouble();
+  EXPECT_GE(first, before / 1000.0);
+  EXPECT_GE(second - first, 15.0);
+  EXPECT_LE(second, after / 1000.0 + 0.001);
+
+  const QByteArray flood = QByteArray(TSimUnit::kMaxRecordedBytes - 3, 'a');
+  peer.write(flood);
+  ASSERT_TRUE(WaitUntil([&] { return control.Unit("u")->ReceivedDropped() == 10; }));
+  QByteArray joined;
+  for (const TSimUnit::TArrival& arrival : control.Unit("u")->ReceivedArrivals()) joined += arrival.Bytes;
+  EXPECT_EQ(joined, control.Unit("u")->Received());
+  EXPECT_TRUE(control.Unit("u")->Received().startsWith("K a"));
+
+  EXPECT_EQ(control.Execute("received u stamped clear").left(3), "ok ");
+  EXPECT_EQ(control.Execute("received u stamped"), "ok");
+  for (const char* bad : {"received u clear stamped", "received u stamped stamped", "received u clear clear"})
+    EXPECT_TRUE(control.Execute(bad).startsWith("error")) << bad;
+}
+
+TEST(SimControl, SettleTimeForEveryTern2Unit) {
+  TSimControl control;
+  const QString address = QStringLiteral("127.0.%1.11").arg(10 + QCoreApplication::applicationPid() % 240);
+  ASSERT_TRUE(control.Execute(QStringLiteral("add tern2:tcp:%1:10579:name=a").arg(address)).startsWith("ok added"));
+  EXPECT_TRUE(control.SetSettleTime(250));
+  EXPECT_FALSE(control.SetSettleTime(-1));
+  ASSERT_TRUE(control.Execute(QStringLiteral("add tern2:tcp:%1:10580:name=b").arg(address)).startsWith("ok added"));
+  EXPECT_EQ(control.Unit("a")->Tern2()->Durations().Settle, 250);
+  EXPECT_EQ(control.Unit("b")->Tern2()->Durations().Settle, 250);
+  EXPECT_EQ(control.Execute("timing b settle 40"), "ok");
+  EXPECT_EQ(control.Unit("b")->Tern2()->Durations().Settle, 40);
+  EXPECT_EQ(control.Unit("a")->Tern2()->Durations().Settle, 250);
 }
 
 TEST(SimControl, EscapesRoundTrip) {

@@ -27,10 +27,12 @@ void PrintLine(const QString& line) {
 
 QString Usage() {
   return QStringLiteral(
-             "usage: korva-sim devices [--device DEVICE]... [--wall WALL]... [--config FILE] [--control PATH] [--no-stdin] [--verbose]\n"
+             "usage: korva-sim devices [--device DEVICE]... [--wall WALL]... [--settle MS] [--config FILE] [--control PATH] [--no-stdin] [--verbose]\n"
              "  --device DEVICE add a device, e.g. tern2:tcp:127.0.0.2:10500:model=71, pavo:udp:127.0.0.3,\n"
              "                  tern:pty:link=/tmp/tern0 (prints the terminal's path)\n"
              "  --wall WALL     add a wall of tern2 units, e.g. 16 or 4:127.0.2.1:10500:name=s1u (see wall below)\n"
+             "  --settle MS     every tern2 unit is take-unavailable for MS after each write to a preset\n"
+             "                  memory (default 0; timing NAME settle MS sets one unit's)\n"
              "  --config FILE   run the control commands of FILE, one a line (# starts a comment)\n"
              "  --control PATH  also take control commands on the local socket PATH\n"
              "  --no-stdin      take no commands on stdin (for running in the background)\n"
@@ -204,6 +206,11 @@ int RunDeviceSim(QCoreApplication& app, QStringList args) {
       const QString answer = control.Execute(QStringLiteral("wall ") + text);
       PrintLine(answer);
       if (!answer.startsWith(QLatin1String("ok"))) return 2;
+    } else if (arg == QLatin1String("--settle")) {
+      bool number = false;
+      const int ms = value(text) ? text.toInt(&number) : -1;
+      if (!number || !control.SetSettleTime(ms))
+        return PrintLine(QStringLiteral("error --settle needs 0..%1 ms").arg(TSimTern2Unit::kMaxDurationMs)), 2;
     } else if (arg == QLatin1String("--config")) {
       if (!value(text)) return PrintLine(QStringLiteral("error --config needs a file")), 2;
       if (!RunConfigFile(control, text)) return 2;

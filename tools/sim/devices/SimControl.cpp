@@ -76,7 +76,8 @@ QString TSimControl::HelpText() {
       "  wall N[:ADDRESS[:PORT]][:name=PREFIX][:model=N]\n"
       "      N tern2 tcp units (at most 128 in all) on consecutive addresses from ADDRESS (127.0.1.1),\n"
       "      named PREFIX1..PREFIXN (w1..wN)\n"
-      "  timing NAME OPERATION MS  how long a tern2 unit takes: mode, copy, layercopy, take, capture\n"
+      "  timing NAME OPERATION MS  how long a tern2 unit takes: mode, copy, layercopy, take, capture,\n"
+      "                         settle (take-unavailable after each preset-memory write; 0 by default)\n"
       "  remove NAME            list               state NAME           quit\n"
       "  get NAME VAR[i,j]      the value the device holds (VAR: name or row number)\n"
       "  set NAME VAR[i,j] N    the device changes a value itself and reports it\n"
@@ -90,7 +91,9 @@ QString TSimControl::HelpText() {
       "  readback NAME          send the whole read-back unasked\n"
       "  send NAME TEXT         raw bytes; escapes \\r \\n \\t \\\\ \\0 \\xNN\n"
       "  junk NAME [TEXT]       a line no variable answers to\n"
-      "  received NAME [clear]  the bytes the device received, oldest first, escaped \\r \\n \\xNN;\n"
+      "  received NAME [stamped] [clear]  the bytes the device received, oldest first, escaped \\r \\n \\xNN;\n"
+      "                         stamped: each read as \"MS.US BYTES\" (monotonic clock, as the console\n"
+      "                         simulator's log; blanks in BYTES as \\x20), pairs separated by blanks;\n"
       "                         clear empties the record after answering (it keeps the newest 65536)\n"
       "  flood NAME BYTES       unterminated bytes (at most 1048576)");
 }
@@ -289,6 +292,7 @@ QString TSimControl::Add(const QString& definition) {
   if (Unit(settings.Name)) return Error(QStringLiteral("a device is already named \"%1\"").arg(settings.Name));
   auto unit = std::make_unique<TSimUnit>(settings);
   if (!unit->Start(&error)) return Error(error);
+  if (unit->Tern2()) unit->Tern2()->SetDuration(QStringLiteral("settle"), fSettleMs);
   ++fAdded;
   connect(unit.get(), &TSimUnit::Traffic, this, &TSimControl::LogTraffic);
   connect(unit.get(), &TSimUnit::Note, this, [this](const QString& name, const QString& text) {
@@ -479,21 +483,54 @@ QString TSimControl::AddWall(const QString& definition) {
   return Ok(QStringLiteral("wall %1 units %2..%3").arg(count).arg(added.first(), added.last()));
 }
 
+bool TSimControl::SetSettleTime(int ms) {
+  if (ms < 0 || ms > TSimTern2Unit::kMaxDurationMs) return false;
+  fSettleMs = ms;
+  for (const auto& unit : fUnits)
+    if (unit->Tern2()) unit->Tern2()->SetDuration(QStringLiteral("settle"), ms);
+  return true;
+}
+
 QString TSimControl::Timing(TSimUnit& unit, const QStringList& words) {
   if (!unit.Tern2()) return Error(QStringLiteral("timing is for tern2 units"));
   quint32 ms = 0;
   if (words.size() != 4 || !ParseNumber(words[3], TSimTern2Unit::kMaxDurationMs, ms) ||
       !unit.Tern2()->SetDuration(words[2], int(ms)))
-    return Error(QStringLiteral("timing NAME mode|copy|layercopy|take|capture MS (0..%1)").arg(TSimTern2Unit::kMaxDurationMs));
+    return Error(QStringLiteral("timing NAME mode|copy|layercopy|take|capture|settle MS (0..%1)").arg(TSimTern2Unit::kMaxDurationMs));
   return Ok();
 }
 
 QString TSimControl::Received(TSimUnit& unit, const QStringList& words) {
-  const bool clear = words.size() == 3 && words[2].compare(QLatin1String("clear"), Qt::CaseInsensitive) == 0;
-  if (words.size() > 3 || (words.size() == 3 && !clear)) return Error(QStringLiteral("received NAME [clear]"));
-  const QString text = EscapeBytes(unit.Received(), static_cast<int>(TSimUnit::kMaxRecordedBytes));
+  bool stamped = false;
+  bool clear = false;
+  for (qsizetype k = 2; k < words.size(); ++k) {
+    const bool isStamped = words[k].compare(QLatin1String("stamped"), Qt::CaseInsensitive) == 0;
+    const bool isClear = words[k].compare(QLatin1String("clear"), Qt::CaseInsensitive) == 0;
+    // "stamped" first, each word once.
+    if ((isStamped && (k != 2 || stamped)) || (isClear && clear) || (!isStamped && !isClear))
+      return Error(QStringLiteral("received NAME [stamped] [clear]"));
+    stamped = stamped || isStamped;
+    clear = clear || isClear;
+  }
+  QString text;
+  if (stamped) {
+    // "<ms.us> <bytes> <ms.us> <bytes> ...": blanks in the bytes are escaped, so the line
+    // splits into pairs at its blanks.
+    QStringList pieces;
+    for (const TSimUnit::TArrival& arrival : unit.ReceivedArrivals())
+      pieces << StampText(arrival.TimeUs)
+             << EscapeBytes(arrival.Bytes, static_cast<int>(TSimUnit::kMaxRecordedBytes))
+                    .replace(QLatin1Char(' '), QStringLiteral("\\x20"));
+    text = pieces.join(QLatin1Char(' '));
+  } else {
+    text = EscapeBytes(unit.Received(), static_cast<int>(TSimUnit::kMaxRecordedBytes));
+  }
   if (clear) unit.ClearReceived();
   return Ok(text);
+}
+
+QString StampText(qint64 timeUs) {
+  return QStringLiteral("%1.%2").arg(timeUs / 1000).arg(timeUs % 1000, 3, 10, QLatin1Char('0'));
 }
 
 void TSimControl::LogTraffic(const QString& unit, bool received, const QByteArray& bytes) const {

@@ -33,6 +33,9 @@ class TSimControl : public QObject {
   int UnitCount() const { return static_cast<int>(fUnits.size()); }
 
   void SetVerbose(bool value) { fVerbose = value; }
+  // The settle time of every tern2 unit, now and added later (timing NAME settle MS sets
+  // one unit's); false outside 0..TSimTern2Unit::kMaxDurationMs.
+  bool SetSettleTime(int ms);
 
  signals:
   void QuitRequested();
@@ -60,9 +63,12 @@ class TSimControl : public QObject {
   std::vector<std::unique_ptr<TSimUnit>> fUnits;
   int fAdded = 0;
   bool fVerbose = false;
+  int fSettleMs = 0;
 };
 
 // "\r", "\n", "\t", "\\", "\0" and "\xNN" in control text; false on a broken escape.
 bool DecodeEscapes(const QString& text, QByteArray& bytes);
 // Control characters of device traffic made visible for logs: "HP12\r\n" -> "HP12\r\n" text.
 QString EscapeBytes(QByteArrayView bytes, int limit = 200);
+// Microseconds as "<ms>.<us>", the console simulator's stamps.
+QString StampText(qint64 timeUs);

@@ -28,9 +28,8 @@ bool IsLayerRow(int row) { return row >= Row(V::PE_INPUTNUM) && row <= Row(V::PE
 
 // The picture size of an output format code.
 std::pair<int, int> FormatSize(int format) {
-  static constexpr std::pair<int, int> kVideo[] = {{720, 576},   {720, 480},   {720, 480},
-                                                   {720, 576},   {1280, 720},  {1920, 1035},
-                                                   {1920, 1080}, {1920, 1080}, {1920, 1080}};
+  static constexpr std::pair<int, int> kVideo[] = {{720, 576},   {720, 480},   {720, 480},   {720, 576},  {1280, 720},
+                                                   {1920, 1035}, {1920, 1080}, {1920, 1080}, {1920, 1080}};
   if (format >= 0 && format < int(std::size(kVideo))) return kVideo[format];
   if (format >= 0 && format < int(Tern2OutputFormatTexts.size())) {
     static const QRegularExpression size(QStringLiteral("^(\\d+)x(\\d+)$"));
@@ -51,8 +50,46 @@ TSimTern2Unit::TSimTern2Unit(TSimDevice& device, std::function<void(const QByteA
 void TSimTern2Unit::Reset() {
   ++fGeneration;
   fLayerListPreset = 0;
-  Change(Row(V::TAKEAVA), {}, 1);  // a Take is possible at rest
+  fTakeRunning = fSettling = fTBarMoving = false;
+  fTBarRest = 0;
+  TakeAvailability();  // a Take is possible at rest
   UpdateScreenSize();
+}
+
+QByteArray TSimTern2Unit::TakeAvailability() { return Change(Row(V::TAKEAVA), {}, fTakeRunning || fSettling ? 0 : 1); }
+
+QByteArray TSimTern2Unit::StartSettling() {
+  if (fDurations.Settle <= 0) return {};
+  fSettling = true;
+  const int write = ++fSettleWrites;
+  Later(fDurations.Settle, [this, write] {
+    if (write != fSettleWrites) return QByteArray();  // a later write settles on its own
+    fSettling = false;
+    return TakeAvailability();
+  });
+  return TakeAvailability();
+}
+
+// The operator's hand is the transition: leaving the rest end starts the Take, the far
+// end completes it at once, the start end cancels it. What ends it is reported after the
+// echo of the position that ended it.
+QByteArray TSimTern2Unit::MoveTBar(int position) {
+  const int farEnd = fTBarRest == 0 ? kTBarFar : 0;
+  if (!fTBarMoving) {
+    if (position == fTBarRest || fTakeRunning) return {};
+    fTBarMoving = fTakeRunning = true;
+    if (position != farEnd) return TakeAvailability();
+  }
+  if (position != farEnd && position != fTBarRest) return {};
+  const bool completed = position == farEnd;
+  fTBarMoving = false;
+  if (completed) fTBarRest = farEnd;
+  QByteArray started = TakeAvailability();
+  Later(0, [this, completed] {
+    fTakeRunning = false;
+    return (completed ? SwapMemories() : QByteArray()) + TakeAvailability();
+  });
+  return started;
 }
 
 bool TSimTern2Unit::SetDuration(const QString& operation, int ms) {
@@ -63,6 +100,7 @@ bool TSimTern2Unit::SetDuration(const QString& operation, int ms) {
                 : name == QLatin1String("layercopy") ? &fDurations.LayerCopy
                 : name == QLatin1String("take")      ? &fDurations.Take
                 : name == QLatin1String("capture")   ? &fDurations.Capture
+                : name == QLatin1String("settle")    ? &fDurations.Settle
                                                      : nullptr;
   if (!target) return false;
   *target = ms;
@@ -103,6 +141,7 @@ QByteArray TSimTern2Unit::AfterCommand(const TSimCommand& command) {
   for (std::size_t k = 0; k < dimensions.size(); ++k) indices.push_back(int(command.Numbers[k]));
   const quint32 value = command.Numbers.back();
   if (Element(command.Row, indices) < 0 || Value(command.Row, indices) != value) return {};  // refused
+  if (IsPresetRow(protocol, command.Row)) return StartSettling();
 
   switch (V(command.Row)) {
     case V::SWITCHER_MODE: {
@@ -122,16 +161,19 @@ QByteArray TSimTern2Unit::AfterCommand(const TSimCommand& command) {
       return {};
     case V::COPY_LAYER_CTRL:
       if (value == 2)
-        Later(fDurations.LayerCopy, [this] {
-          return MoveLayers(fLayerListPreset) + Change(Row(V::COPY_LAYER_CTRL), {}, 0);
-        });
+        Later(fDurations.LayerCopy,
+              [this] { return MoveLayers(fLayerListPreset) + Change(Row(V::COPY_LAYER_CTRL), {}, 0); });
       return {};
     case V::TAKE:
-      if (value != 1) return {};
+      if (value != 1 || fTakeRunning) return {};  // one Take at a time
+      fTakeRunning = true;
       Later(fDurations.Take, [this] {
-        return SwapMemories() + Change(Row(V::TAKE), {}, 0) + Change(Row(V::TAKEAVA), {}, 1);
+        fTakeRunning = false;
+        return SwapMemories() + Change(Row(V::TAKE), {}, 0) + TakeAvailability();
       });
-      return Change(Row(V::TAKEAVA), {}, 0);
+      return TakeAvailability();
+    case V::TBAR:
+      return MoveTBar(int(value));
     case V::PEXECUTE: {
       const int mode = Value(Row(V::PMODE), {});
       if (value == 1 && (mode == 1 || mode == 3))
@@ -216,7 +258,8 @@ QByteArray TSimTern2Unit::Capture() {
   const int slot = Value(Row(V::PCAPTURE_INDEX), {});
   QByteArray report;
   if (slot >= kFirstFrameSlot)
-    report += Change(Row(V::PFRAMES_VALID), {}, quint16(Value(Row(V::PFRAMES_VALID), {}) | 1 << (slot - kFirstFrameSlot)));
+    report +=
+        Change(Row(V::PFRAMES_VALID), {}, quint16(Value(Row(V::PFRAMES_VALID), {}) | 1 << (slot - kFirstFrameSlot)));
   else
     report += Change(Row(V::PLOGOS_VALID), {}, quint16(Value(Row(V::PLOGOS_VALID), {}) | 1 << slot));
   report += Change(Row(V::PSTATUS_WIDTH), {slot}, Value(Row(V::PCAPTURE_WIDTH), {}));

@@ -6,6 +6,12 @@
 //
 // The console polls these operations through the values the unit reports, so the
 // simulator must finish each one with the report the console waits for.
+//
+// A Take can start only while TAKEAVA reads 1. It reads 0 from the moment a Take starts
+// (by TAKE, or by TBAR leaving the end it rests at) until the memories are swapped, and
+// for the settle time after every write to a preset memory, while the unit digests it.
+// TBAR driven to the far end completes the Take as TAKE does; back to its start end it
+// cancels it, nothing swapped.
 
 #include <QByteArray>
 #include <QObject>
@@ -24,8 +30,10 @@ class TSimTern2Unit : public QObject {
     int LayerCopy = 20;
     int Take = 40;
     int Capture = 20;
+    int Settle = 0;  // after a preset-memory write; 0: take-available at once
   };
   static constexpr int kMaxDurationMs = 600000;
+  static constexpr int kTBarFar = 1000;  // TBAR runs 0..1000
 
   // Report sends what the unit reports of its own accord once an operation ends.
   TSimTern2Unit(TSimDevice& device, std::function<void(const QByteArray&)> report);
@@ -35,8 +43,8 @@ class TSimTern2Unit : public QObject {
   // As after a power cycle: running operations are forgotten, values at rest.
   void Reset();
 
-  // "mode", "copy", "layercopy", "take" or "capture"; false for another name or a duration
-  // outside 0..kMaxDurationMs.
+  // "mode", "copy", "layercopy", "take", "capture" or "settle"; false for another name or a
+  // duration outside 0..kMaxDurationMs.
   bool SetDuration(const QString& operation, int ms);
   const TDurations& Durations() const { return fDurations; }
 
@@ -47,6 +55,11 @@ class TSimTern2Unit : public QObject {
   QByteArray Change(int row, const std::vector<int>& indices, quint16 value);
   // Runs Finish after Ms unless the unit is reset meanwhile.
   void Later(int ms, std::function<QByteArray()> finish);
+
+  // TAKEAVA as the running Take and the settle time make it.
+  QByteArray TakeAvailability();
+  QByteArray StartSettling();
+  QByteArray MoveTBar(int position);
 
   QByteArray CopyPreset(int from, int to);
   QByteArray SwapMemories();
@@ -60,4 +73,9 @@ class TSimTern2Unit : public QObject {
   TDurations fDurations;
   int fGeneration = 0;
   int fLayerListPreset = 0;  // the preset whose copy list was written last
+  bool fTakeRunning = false;
+  bool fSettling = false;
+  int fSettleWrites = 0;  // the settle time runs from the latest write
+  bool fTBarMoving = false;
+  int fTBarRest = 0;  // the end the T-bar rests at: 0 or kTBarFar
 };

@@ -1,5 +1,9 @@
 #include "SimUnit.h"
 
+#include <algorithm>
+
+#include "SimClock.h"
+
 TSimUnit::TSimUnit(const TSimUnitSettings& settings)
     : fSettings(settings), fDevice(settings.Family, settings.ModelCode), fSilent(settings.Silent) {
   fDevice.SetEcho(settings.Echo);
@@ -49,17 +53,39 @@ QByteArray TSimUnit::Receive(TSimCommandReader& reader, QByteArrayView bytes) {
 }
 
 void TSimUnit::Record(QByteArrayView bytes) {
+  if (bytes.isEmpty()) return;
+  // The marks cover fReceived exactly, before and after.
+  qsizetype marked = fReceived.size() + bytes.size();
+  fReceivedArrivals.push_back({MonotonicNowUs(), bytes.size()});
   if (bytes.size() >= kMaxRecordedBytes) {
     fReceivedDropped += fReceived.size() + bytes.size() - kMaxRecordedBytes;
     fReceived = bytes.last(kMaxRecordedBytes).toByteArray();
-    return;
+  } else {
+    const qsizetype excess = fReceived.size() + bytes.size() - kMaxRecordedBytes;
+    if (excess > 0) {
+      fReceived.remove(0, excess);
+      fReceivedDropped += excess;
+    }
+    fReceived.append(bytes);
   }
-  const qsizetype excess = fReceived.size() + bytes.size() - kMaxRecordedBytes;
-  if (excess > 0) {
-    fReceived.remove(0, excess);
-    fReceivedDropped += excess;
+  // The oldest marks give way as their bytes do.
+  while (marked > fReceived.size()) {
+    TArrivalMark& oldest = fReceivedArrivals.front();
+    const qsizetype excess = std::min(oldest.Size, marked - fReceived.size());
+    oldest.Size -= excess;
+    marked -= excess;
+    if (oldest.Size == 0) fReceivedArrivals.pop_front();
   }
-  fReceived.append(bytes);
+}
+
+std::vector<TSimUnit::TArrival> TSimUnit::ReceivedArrivals() const {
+  std::vector<TArrival> arrivals;
+  qsizetype at = 0;
+  for (const TArrivalMark& mark : fReceivedArrivals) {
+    arrivals.push_back({mark.TimeUs, fReceived.mid(at, mark.Size)});
+    at += mark.Size;
+  }
+  return arrivals;
 }
 
 void TSimUnit::Reboot() {
@@ -71,15 +97,19 @@ void TSimUnit::Reboot() {
 
 QString TSimUnit::Summary() const {
   if (fRouter)
-    return QStringLiteral("%1 matrix %2 id=%3 %4").arg(Name(), MatrixMemberName(fRouter->Model())).arg(fRouter->Id()).arg(fTransport->Where());
+    return QStringLiteral("%1 matrix %2 id=%3 %4")
+        .arg(Name(), MatrixMemberName(fRouter->Model()))
+        .arg(fRouter->Id())
+        .arg(fTransport->Where());
   return QStringLiteral("%1 %2 %3").arg(Name(), fDevice.Protocol().FamilyName(), fTransport->Where());
 }
 
 QString TSimUnit::StateLine() const {
   auto onOff = [](bool value) { return value ? QStringLiteral("on") : QStringLiteral("off"); };
   if (fRouter)
-    return QStringLiteral("%1 matrix %2 id=%3 %4 peers=%5 silent=%6 rx=%7 tx=%8 skipped=%9 commands=%10 refused=%11 "
-                          "crosspoints=%12 recorded=%13 dropped=%14")
+    return QStringLiteral(
+               "%1 matrix %2 id=%3 %4 peers=%5 silent=%6 rx=%7 tx=%8 skipped=%9 commands=%10 refused=%11 "
+               "crosspoints=%12 recorded=%13 dropped=%14")
         .arg(Name(), MatrixMemberName(fRouter->Model()))
         .arg(fRouter->Id())
         .arg(fTransport->Where())
@@ -94,8 +124,9 @@ QString TSimUnit::StateLine() const {
         .arg(fReceived.size())
         .arg(fReceivedDropped);
   const TSimDevice::TCounters& c = fDevice.Counters();
-  return QStringLiteral("%1 %2 model=%3 %4 peers=%5 silent=%6 echo=%7 rx=%8 tx=%9 skipped=%10 sets=%11 queries=%12 "
-                        "refused=%13 readbacks=%14 recorded=%15 dropped=%16")
+  return QStringLiteral(
+             "%1 %2 model=%3 %4 peers=%5 silent=%6 echo=%7 rx=%8 tx=%9 skipped=%10 sets=%11 queries=%12 "
+             "refused=%13 readbacks=%14 recorded=%15 dropped=%16")
       .arg(Name(), fDevice.Protocol().FamilyName())
       .arg(fDevice.ModelCode())
       .arg(fTransport->Where())

@@ -5,7 +5,9 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "SimDevice.h"
 #include "SimRouter.h"
@@ -63,8 +65,17 @@ class TSimUnit : public QObject {
   qint64 ReceivedDropped() const { return fReceivedDropped; }
   void ClearReceived() {
     fReceived.clear();
+    fReceivedArrivals.clear();
     fReceivedDropped = 0;
   }
+  // The same bytes as they arrived: each read with the time it arrived, in microseconds of
+  // the monotonic clock (the clock the console simulator stamps its frames with, so times
+  // compare across the two). Together they are exactly Received().
+  struct TArrival {
+    qint64 TimeUs = 0;
+    QByteArray Bytes;
+  };
+  std::vector<TArrival> ReceivedArrivals() const;
 
   // "d1 tern2 model=71 tcp 127.0.0.2:10500 peers=1 silent=off echo=on rx=.. tx=.. ..."
   QString StateLine() const;
@@ -87,5 +98,11 @@ class TSimUnit : public QObject {
   std::unique_ptr<TSimTern2Unit> fTern2;
   bool fSilent;
   QByteArray fReceived;
+  // When each piece of fReceived arrived and how long it is, oldest first.
+  struct TArrivalMark {
+    qint64 TimeUs;
+    qsizetype Size;
+  };
+  std::deque<TArrivalMark> fReceivedArrivals;
   qint64 fReceivedDropped = 0;
 };

@@ -1,0 +1,115 @@
+// Opening and saving a full show: six screens of 16 Tern2 units, 90 presets of 52 elements
+// each, against the plain XML parse of the same files. The units' connections are started
+// by the opening (as on the console) but not awaited. "rss_mb" is the process's resident
+// memory with the show open.
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QDomDocument>
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "kvOpenShow.h"
+
+namespace {
+
+constexpr int kUnits = 16;
+
+double ResidentMegabytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+  return 0;
+}
+
+// Writes the full show into Folder.
+void WriteFullShow(const QString& folder) {
+  TkvOpenShow show;
+  show.LoadShow(folder);  // nothing to read yet: the lists keep their creation content
+  TkvSourceList* sources = show.GetSources();
+  for (int s = 0; s < sources->Count(); ++s) sources->GetItem(s)->SetScreenEnabled(0, true);
+  for (int n = 0; n < TkvScreenList::kScreenCount; ++n) {
+    TkvScreen* screen = show.GetScreens()->GetItem(n);
+    TkvMultiDriver* devices = screen->GetIMultiDriver();
+    for (int u = 0; u < kUnits; ++u) {
+      devices->AddDevice();
+      // Addresses nobody answers: the connections start and fail quietly.
+      devices->SetDeviceConnectionSettings(u, ctTCP, 1, 10500, QStringLiteral("127.0.99.%1").arg(n * kUnits + u + 1),
+                                           10500);
+    }
+    for (int p = 0; p < screen->GetPresets().Count(); ++p) {
+      TkvPreset* preset = screen->GetPresets().GetItem(p);
+      preset->SetName(QStringLiteral("Preset %1").arg(p + 1));
+      for (int e = 0; e < screen->GetElements().Count(); ++e) {
+        preset->SetElementInPreset(e, true);
+        preset->SetSourceNumber(e, (p + e) % 24);
+      }
+    }
+    screen->GetPresets().RebuildDepthLists(screen->GetElements(), sources);
+  }
+  show.SaveShow();
+}
+
+// The show folder, written once per run.
+QString FullShowFolder() {
+  static QTemporaryDir folder;
+  static const bool written = (WriteFullShow(folder.path()), true);
+  (void)written;
+  return folder.path();
+}
+
+void BM_OpenShow(benchmark::State& state) {
+  const QString folder = FullShowFolder();
+  double rss = 0;
+  for (auto _ : state) {
+    auto show = std::make_unique<TkvOpenShow>();
+    benchmark::DoNotOptimize(show->LoadShow(folder));
+    // Closing the show is not part of opening it.
+    state.PauseTiming();
+    rss = ResidentMegabytes();
+    show.reset();
+    state.ResumeTiming();
+  }
+  state.counters["rss_mb"] = rss;
+}
+
+void BM_ParseShowFiles(benchmark::State& state) {
+  const QString folder = FullShowFolder();
+  QStringList files;
+  QDirIterator it(folder, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  for (auto _ : state) {
+    for (const QString& path : files) {
+      QFile file(path);
+      file.open(QIODevice::ReadOnly);
+      QDomDocument document;
+      benchmark::DoNotOptimize(document.setContent(file.readAll()));
+    }
+  }
+  state.counters["files"] = files.size();
+}
+
+void BM_SaveShow(benchmark::State& state) {
+  const QString folder = FullShowFolder();
+  TkvOpenShow show;
+  show.LoadShow(folder);
+  for (auto _ : state) benchmark::DoNotOptimize(show.SaveShow());
+}
+
+BENCHMARK(BM_OpenShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ParseShowFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,574 @@
+#include "FormShowRoot.h"
+
+#include <QHideEvent>
+#include <QLabel>
+#include <QPixmap>
+
+#include "ConsoleOutput.h"
+#include "KeyboardDriverHard.h"
+#include "KeyboardEvents.h"
+#include "LogCommander.h"
+#include "LogUnit.h"
+#include "ShowInfoFrame.h"
+#include "Status.h"
+#include "kvAppMessage.h"
+#include "kvButton.h"
+#include "kvCoreVars.h"
+#include "kvFrmMenu.h"
+#include "kvMsgBox.h"
+#include "kvRaisedCount.h"
+#include "kvScreen.h"
+
+namespace {
+
+constexpr int kTBarMax = 1024;
+constexpr int kPresetsPerPage = 30;
+constexpr int kElementsPerPage = 26;
+constexpr int kSourcesPerPage = 24;
+
+bool InRange(int key, int first, int last) { return key >= first && key <= last; }
+
+}  // namespace
+
+TkvTBarSeed KvSeedTBar(int position) {
+  TkvTBarSeed seed;
+  seed.PrevValue = position;
+  seed.AtEnd = position == 0 || position == kTBarMax;
+  if (seed.AtEnd) seed.StartValue = seed.CurrValue = position;
+  return seed;
+}
+
+TShowRoot::TShowRoot(QWidget* parent)
+    : TkvForm(parent), fBackground(new QLabel(this)), fMenu(new TkvFrmMenu(this)), fStatus(new TStatus(this)) {
+  setObjectName(QStringLiteral("ShowRoot"));
+  setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
+  SetHelpPageURL(QStringLiteral("Help_01.html"));
+  fBackground->setGeometry(0, 0, kDisplayWidth, kDisplayHeight);
+  fBackground->setScaledContents(true);
+  fBackground->setPixmap(QPixmap(QStringLiteral(":/pictures/Home_Background.png")));
+  fBackground->lower();
+  fMenu->move(0, 0);
+  fStatus->setGeometry(0, 440, 800, 40);
+
+  const auto frame = [this](TkvLiveFrame kind, const char* name, const char* title,
+                            TShowInfoFrame::TDescribe describe) {
+    auto* created =
+        new TShowInfoFrame(QString::fromLatin1(name), QString::fromLatin1(title), std::move(describe), this);
+    created->SetDisplayed(false);
+    fFrames[kind] = created;
+  };
+  frame(lfViewMultiScreen, "ViewMultiScreen", "Screens", [this] { return DescribeScreens(); });
+  frame(lfProgPreset, "ProgPreset", "Preset", [this] { return DescribePreset(); });
+  frame(lfProgBackground, "ProgBackground", "Background", [this] { return DescribeElement(); });
+  frame(lfProgTitle, "ProgTitle", "Title", [this] { return DescribeElement(); });
+  frame(lfProgPIP, "ProgPIP", "PIP", [this] { return DescribeElement(); });
+  frame(lfProgLogo, "ProgLogo", "Logo", [this] { return DescribeElement(); });
+  frame(lfProgLayer, "ProgLayer", "Element", [this] { return DescribeElement(); });
+  frame(lfProgSource, "ProgSource", "Source", [this] { return DescribeSource(); });
+
+  fMenu->Btn0->setText(QStringLiteral("Matrix"));
+  fMenu->Btn1->setText(QStringLiteral("Screen"));
+  fMenu->Btn2->setText(QStringLiteral("Close"));
+  fMenu->Btn0->SetOnClickAddon([this](TkvButton*) { MenuMatrixList(); });
+  fMenu->Btn1->SetOnClickAddon([this](TkvButton*) { MenuScreenProperties(); });
+  fMenu->Btn2->SetOnClickAddon([this](TkvButton*) { MenuCloseShow(false); });
+
+  fWait = KvProcessingWait();
+  fSelection = std::make_unique<TkvShowSelection>(MakeLinks());
+  fSelection->InitShow();
+  fTakeEngine = std::make_unique<TkvTakeEngine>(
+      *this, [this](const std::function<bool()>& done, int timeoutMs) { return fWait(done, timeoutMs); }, nullptr,
+      &fDisableProcessingTimer);
+  fTakes = EngineTakes();
+}
+
+TShowRootTakes TShowRoot::EngineTakes() {
+  TShowRootTakes takes;
+  takes.TakeRunning = [this](int screen) {
+    return screen >= 0 && screen < TkvTakeEngine::kScreenCount && fTakeEngine->GetTakeRecord(screen).fTakeRunning;
+  };
+  takes.TakeRunningByTBar = [this] { return fTakeEngine->CheckTakeByTBar(); };
+  takes.OnInternalTimer = [this] { fTakeEngine->OnTakeTimer(); };
+  takes.OnExternalTimer = [this] { fTakeEngine->ReplayMissedTBarEvent(); };
+  takes.TakeKey = [this](int key) {
+    switch (key) {
+      case kkTransitionTake: fTakeEngine->TakeKey(); break;
+      case kkTransitionTakeBack: fTakeEngine->TakeBackKey(); break;
+      case kkTransitionStepBack: fTakeEngine->StepBackKey(); break;
+      case kkTransitionTakeTBar: fTakeEngine->TakeTBarKey(); break;
+      default: break;
+    }
+  };
+  takes.TBarEvent = [this](int position) { fTakeEngine->MessageTBarEvent(position); };
+  takes.DoTakeWhenReady = [this](int screen) { fTakeEngine->DoTakeWhenReady(screen); };
+  takes.InitShow = [this](const TkvTBarSeed& seed) {
+    TkvTakeEngine::TkvTakeShow show;
+    for (int i = 0; fScreens && i < TkvTakeEngine::kScreenCount; ++i) show.Screens[i] = fScreens->GetItem(i);
+    fTakeEngine->SetShow(show);
+    fTakeEngine->SeedTBar(seed.AtEnd, seed.StartValue, seed.PrevValue, seed.CurrValue);
+  };
+  return takes;
+}
+
+TShowRoot::~TShowRoot() {
+  if (fDialogBoxCpy) fDialogBoxCpy->deleteLater();
+}
+
+TkvSelectionLinks TShowRoot::MakeLinks() {
+  TkvSelectionLinks links;
+  links.Screens = fScreens;
+  links.Sources = fSources;
+  links.Console = ConsoleOutput();
+  links.Logger = fLogger;
+  links.Wait = fWait;
+  links.DisableProcessingTimer = &fDisableProcessingTimer;
+  links.TakeRunning = [this](int screen) { return TakeRunningOn(screen); };
+  links.StatusMessage = [this](const QString& text, int level) { SetStatusText(text, level); };
+  links.Warn = [this](const QString& text) { ShowMessage(text, amtWarning, amcOk); };
+  links.Confirm = [this](const QString& text) { return ShowMessage(text, amtQuestion, amcYes | amcNo) == mrYes; };
+  links.ShowSplash = [this](const QString& text) {
+    if (IkvDialogs* dialogs = Dialogs()) dialogs->ShowSplash(text);
+  };
+  links.CloseSplash = [this] {
+    if (IkvDialogs* dialogs = Dialogs()) dialogs->CloseSplash();
+  };
+  links.FlushConsoleEvents = [this] {
+    if (fCoreVars && fCoreVars->GetKeyboard()) fCoreVars->GetKeyboard()->SetFlushEventRequest(true);
+  };
+  links.Refresh = [this] { UpdateDisplay(); };
+  links.AskDestination = [this](const QString& text) {
+    if (!fDialogBoxCpy) fDialogBoxCpy = new TkvMsgBox();
+    fDialogBoxCpy->ShowDialog(text, amtInformation, amcOk);
+  };
+  links.CloseDestination = [this] {
+    if (fDialogBoxCpy && fDialogBoxCpy->IsModal()) fDialogBoxCpy->CloseModal(mrOk);
+  };
+  for (int f = 0; f < lfCount; ++f) links.Frames[f] = fFrames[f];
+  links.ShowScreenProperties = [this](int screen) {
+    return fShowLinks.ShowScreenProperties && fShowLinks.ShowScreenProperties(screen);
+  };
+  links.SaveScreen = [this](int screen) {
+    if (fShowLinks.SaveScreen) fShowLinks.SaveScreen(screen);
+  };
+  links.DoTakeWhenReady = [this](int screen) {
+    if (fTakes.DoTakeWhenReady) fTakes.DoTakeWhenReady(screen);
+  };
+  return links;
+}
+
+void TShowRoot::SetOpenShow(TkvScreenList* screens, TkvSourceList* sources) {
+  // A show closed (or another opened): no take goes on with the old screens; the new show's
+  // screens reach the engine when the page first shows it.
+  if (fScreens != screens || !screens) fTakeEngine->SetShow({});
+  fScreens = screens;
+  fSources = sources;
+  fSelection->Links().Screens = screens;
+  fSelection->Links().Sources = sources;
+}
+
+void TShowRoot::SetWaitFunction(TkvWaitFunction wait) {
+  fWait = std::move(wait);
+  fSelection->Links().Wait = fWait;
+}
+
+// --- showing and hiding --------------------------------------------------------------------
+
+void TShowRoot::FormShow() {
+  if (fCoreVars && fCoreVars->GetLogCommander() && !fLogger)
+    fLogger = fCoreVars->GetLogCommander()->CreateLogUnit(QStringLiteral("ShowRoot"), true);
+  fSelection->Links().Logger = fLogger;
+  fTakeEngine->SetLogger(fLogger);
+  fSelection->Links().Console = ConsoleOutput();
+  if (ShowOpen() && fScreens->GetItemIndex() < 0) {
+    // First showing of this show: a fresh selection, the T-bar where the console has it.
+    fSelection->InitShow();
+    fTBarSeed = KvSeedTBar(GetTBarPosition());
+    if (fTakes.InitShow) fTakes.InitShow(fTBarSeed);
+    for (int i = 0; i < fScreens->Count(); ++i) fScreens->GetItem(i)->fScreenInitialized = false;
+    HookSelectionChanges();
+  }
+  fSelection->fInShow = true;
+  for (TShowInfoFrame* frame : fFrames) frame->SetDisplayed(false);
+  fSelection->fProgElementVisible = false;
+  SetBargraphType(btInactive);
+  if (ShowOpen()) fSelection->SelectScreen(fSelection->FirstScreenWithDevices());
+}
+
+void TShowRoot::hideEvent(QHideEvent* event) {
+  TkvForm::hideEvent(event);
+  if (event->spontaneous()) return;
+  fSelection->fInShow = false;
+  if (IkvConsoleOutput* output = ConsoleOutput())
+    for (int key = 0; key < kKeyboardKeyCount; ++key) output->SetKeyLight(key, TKeyLight{});
+  if (fLogger && fCoreVars && fCoreVars->GetLogCommander()) {
+    fSelection->Links().Logger = nullptr;
+    fTakeEngine->SetLogger(nullptr);
+    fCoreVars->GetLogCommander()->DeleteLogUnit(fLogger);
+    fLogger = nullptr;
+  }
+}
+
+void TShowRoot::HookSelectionChanges() {
+  // A show shown again from its start is hooked anew, not twice.
+  const auto hook = [this](TkvList& list) {
+    list.SetOnBeforeItemIndexChange(nullptr);
+    list.SetOnAfterItemIndexChange(nullptr);
+    list.SetOnBeforeItemIndexChange([this](TkvList*) { fSelection->OnBeforeSelectionChange(); });
+    list.SetOnAfterItemIndexChange([this](TkvList*) { fSelection->OnAfterSelectionChange(); });
+  };
+  hook(*fScreens);
+  for (int i = 0; i < fScreens->Count(); ++i) {
+    hook(fScreens->GetItem(i)->GetPresets());
+    hook(fScreens->GetItem(i)->GetElements());
+  }
+  if (fSources) hook(*fSources);
+}
+
+// --- menu buttons --------------------------------------------------------------------------
+
+void TShowRoot::MenuMatrixList() {
+  if (!ShowOpen()) return;
+  fSelection->fJoyStickKey = TKeyboardKey(0);
+  if (fShowLinks.ShowMatrixList) fShowLinks.ShowMatrixList();
+  UpdateDisplay();
+}
+
+void TShowRoot::MenuScreenProperties() { fSelection->ScreenPropertiesMenu(); }
+
+void TShowRoot::MenuCloseShow(bool byPlayer) {
+  if (!ShowOpen() || fDisableProcessingTimer > 0) return;
+  fSelection->OnBeforeSelectionChange();
+  fSelection->fJoyStickKey = TKeyboardKey(0);
+  fSelection->fInShow = false;
+  if (!byPlayer && ShowMessage(QStringLiteral("Are you sure ?"), amtQuestion, amcYes | amcNo) != mrYes) {
+    fSelection->fInShow = true;
+    return;
+  }
+  if (fShowLinks.CloseShow) fShowLinks.CloseShow();
+  SetOpenShow(nullptr, nullptr);
+  hide();
+}
+
+// --- waits ---------------------------------------------------------------------------------
+
+void TShowRoot::SleepAndProcess(int ms, bool waitTake, int screen) {
+  TkvScreen* item = fScreens ? fScreens->GetItem(screen) : nullptr;
+  if (screen < 0 || screen >= TkvScreenList::kScreenCount) return;
+  const TkvRaisedCount guard(&fDisableProcessingTimer);
+  fWait([] { return false; }, 2 * ms);
+  if (waitTake && item) {
+    IMultiDriver* devices = item->GetIMultiDriver();
+    fWait([devices] { return !devices->CheckDevicesTakeRunning(false); }, kSleepTakeMaxMs);
+  }
+}
+
+// --- timers --------------------------------------------------------------------------------
+
+void TShowRoot::OnInternalTimerUpdate(QObject* sender, int interval) {
+  TkvForm::OnInternalTimerUpdate(sender, interval);
+  fStatus->OnTimerUpdate();
+  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  if (fSelection->fTimeToCheckElementError.Expired()) {
+    fSelection->fTimeToCheckElementError.Cancel();
+    if (TkvScreen* screen = fSelection->CurrentScreen(); screen && screen->GetCurrentPreset()) {
+      screen->UpdatePresetElementStatus(screen->GetPresets().GetItemIndex());
+      UpdateDisplay();
+    }
+  }
+  fSelection->InitReadyScreens();
+  if (fTakes.OnInternalTimer && fDisableProcessingTimer == 0) fTakes.OnInternalTimer();
+}
+
+void TShowRoot::OnExternalTimerUpdate(QObject* sender, int interval) {
+  TkvForm::OnExternalTimerUpdate(sender, interval);
+  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  if (fTakes.OnExternalTimer) fTakes.OnExternalTimer();
+}
+
+// --- console events ------------------------------------------------------------------------
+
+void TShowRoot::OnKeyboardEvent(QObject* sender, const TKeyboardEvent& event) {
+  TkvForm::OnKeyboardEvent(sender, event);
+  // The copy boxes sit above the page, which still takes their destination keys.
+  if (!IsActivePage() && fSelection->GetEditMode() == emStandard) return;
+  switch (event.EventType) {
+    case evKey: {
+      const auto& key = static_cast<const TKeyboardEventKey&>(event);
+      PostConsoleMessage(WM_CONSOLE_KEY, key.KeyNumber, key.KeyState == ksPressed ? 1 : 0);
+      break;
+    }
+    case evTBar:
+      PostConsoleMessage(WM_CONSOLE_TBAR, 0, static_cast<const TKeyboardEventTBar&>(event).Position);
+      break;
+    case evJoystickPos: {
+      const auto& joy = static_cast<const TKeyboardEventJoystickPos&>(event);
+      PostConsoleMessage(WM_CONSOLE_JOYPOS, joy.AxisNumber, joy.Position);
+      break;
+    }
+    case evJoystickBtn:
+      PostConsoleMessage(WM_CONSOLE_JOYBTN, 0, static_cast<const TKeyboardEventJoystickBtn&>(event).State);
+      break;
+    case evCoder: {
+      const auto& coder = static_cast<const TKeyboardEventCoder&>(event);
+      PostConsoleMessage(WM_CONSOLE_CODER, coder.CoderNumber, coder.Delta);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool TShowRoot::CheckTakeRunning() const {
+  for (int screen = 0; screen < TkvScreenList::kScreenCount; ++screen)
+    if (TakeRunningOn(screen)) return true;
+  return false;
+}
+
+bool TShowRoot::CheckTakeRunningByTBar() const { return fTakes.TakeRunningByTBar && fTakes.TakeRunningByTBar(); }
+
+void TShowRoot::MessageKeyboardEvent(int key, bool pressed) {
+  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  KvLog(fLogger, QStringLiteral("MessageKeyboardEvent"),
+        QStringLiteral("%1 %2").arg(KeyboardKeyName(key),
+                                    pressed ? QStringLiteral("pressed") : QStringLiteral("released")));
+  const bool takeKey = key == kkTransitionTake || key == kkTransitionTakeBack || key == kkTransitionTakeTBar;
+  if (pressed) {
+    if (takeKey) {
+      if (fTakes.TakeKey) fTakes.TakeKey(key);
+    } else if (key == kkPresetSave) {
+      fSelection->fShowFreeElements = true;
+      UpdateDisplay();
+    }
+    // Every other key acts when released. (Its "pressed" light comes with the console
+    // lights, whose refresh also puts it back.)
+    return;
+  }
+  if (!takeKey) KeyReleased(key);
+}
+
+void TShowRoot::KeyReleased(int key) {
+  switch (fSelection->GetEditMode()) {
+    case emStandard:
+      StandardKeyReleased(key);
+      break;
+    case emCopyPreset:
+    case emCopyElement:
+      CopyKeyReleased(key);
+      break;
+    case emMultiScreen:
+      MultiScreenKeyReleased(key);
+      break;
+  }
+}
+
+void TShowRoot::SelectCopyScreen(int screenIndex) {
+  const TkvScreen* current = fSelection->CurrentScreen();
+  const TkvScreen* target = fScreens->GetItem(screenIndex);
+  if (!current || !target || target->GetScreenType() != current->GetScreenType() ||
+      target->GetScreenMode() != current->GetScreenMode())
+    return;
+  fSelection->SelectScreen(screenIndex);
+}
+
+void TShowRoot::CopyKeyReleased(int key) {
+  TkvShowSelection& selection = *fSelection;
+  TkvScreen* screen = selection.CurrentScreen();
+  const bool presetCopy = selection.GetEditMode() == emCopyPreset;
+  if (InRange(key, kkScreen1, kkScreen6)) {
+    SelectCopyScreen(key - kkScreen1);
+  } else if (presetCopy && InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
+    if (screen) selection.CopyDestinationPreset(screen->fCurrentPresetOffset + key - kkPreset1);
+  } else if (presetCopy && InRange(key, kkPresetSet1, kkPresetSet3)) {
+    if (screen) screen->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
+  } else if (!presetCopy && InRange(key, kkElement1, kkElement1 + kElementsPerPage - 1)) {
+    selection.CopyDestinationElement(selection.GetElementOffsetToCopy() + key - kkElement1);
+  } else if (!presetCopy && key == kkElementShift) {
+    selection.ToggleElementOffsetToCopy();
+  } else {
+    return;
+  }
+  UpdateDisplay();
+}
+
+void TShowRoot::MultiScreenKeyReleased(int key) {
+  TkvShowSelection& selection = *fSelection;
+  TkvScreen* first = fScreens->GetFirstItemSelected();
+  if (InRange(key, kkScreen1, kkScreen6)) {
+    TkvScreen* screen = fScreens->GetItem(key - kkScreen1);
+    screen->SetSelected(!screen->GetSelected());
+    fScreens->SetSamePresetOffsetAndIndexOnSelected();
+  } else if (key == kkScreenSelectMode) {
+    selection.SetEditMode(emStandard);
+    selection.OnAfterSelectionChange();
+    SetHelpPageURL(QStringLiteral("Help_01.html"));
+    selection.DisplayProgPreset();
+  } else if (InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
+    if (first && !CheckTakeRunning()) selection.SelectPreset(first->fCurrentPresetOffset + key - kkPreset1, true);
+  } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
+    for (int i = 0; i < fScreens->Count(); ++i)
+      if (fScreens->GetItem(i)->GetSelected())
+        fScreens->GetItem(i)->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
+  } else if (key == kkTransitionSelectMode) {
+    selection.SwitchStageScreenMode();
+  } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {
+    selection.SelectStageScreen(key - kkTransitionScreen1);
+  } else if (key == kkTransitionStepBack) {
+    if (fTakes.TakeKey) fTakes.TakeKey(key);
+  } else if (key == kkPresetActual) {
+    if (first && !CheckTakeRunning() && fScreens->CheckSameActualPresetIndexOnSelected())
+      selection.SelectPreset(first->fActualPresetIndex, true);
+  } else {
+    return;
+  }
+  UpdateDisplay();
+}
+
+void TShowRoot::StandardKeyReleased(int key) {
+  TkvShowSelection& selection = *fSelection;
+  TkvScreen* screen = selection.CurrentScreen();
+  TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
+  const int screenIndex = selection.CurrentScreenIndex();
+
+  if (InRange(key, kkScreen1, kkScreen6)) {
+    selection.SelectScreen(key - kkScreen1);
+  } else if (InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
+    if (screen && !TakeRunningOn(screenIndex))
+      selection.SelectPreset(screen->fCurrentPresetOffset + key - kkPreset1, true);
+  } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
+    if (screen) screen->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
+  } else if (key == kkPresetSave) {
+    selection.fShowFreeElements = false;
+  } else if (InRange(key, kkElement1, kkElement1 + kElementsPerPage - 1)) {
+    if (preset) selection.SelectElement(preset->GetCurrentElementOffset() + key - kkElement1, true, true);
+  } else if (key == kkElementShift) {
+    if (preset) preset->SetCurrentElementOffset(preset->GetCurrentElementOffset() == 0 ? kElementsPerPage : 0);
+  } else if (InRange(key, kkSource1, kkSource1 + kSourcesPerPage - 1)) {
+    if (screen) selection.SelectSource(screen->fCurrentSourceOffset + key - kkSource1, true);
+  } else if (key == kkSourceShift) {
+    if (screen) screen->fCurrentSourceOffset = screen->fCurrentSourceOffset == 0 ? kSourcesPerPage : 0;
+  } else if (key == kkScreenSelectMode) {
+    selection.OnBeforeSelectionChange();
+    selection.SetEditMode(emMultiScreen);
+    fScreens->SetSamePresetOffsetAndIndexOnSelected();
+    SetHelpPageURL(QString());
+    selection.DisplayViewMultiScreen();
+  } else if (key == kkPresetSaveTo) {
+    selection.CopyPresetTo();
+  } else if (key == kkElementSaveTo) {
+    selection.CopyElementTo();
+  } else if (key == kkTransitionSelectMode) {
+    selection.SwitchStageScreenMode();
+  } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {
+    selection.SelectStageScreen(key - kkTransitionScreen1);
+  } else if (key == kkTransitionStepBack) {
+    if (fTakes.TakeKey) fTakes.TakeKey(key);
+  } else if (key == kkPresetActual) {
+    if (screen && !TakeRunningOn(screenIndex)) selection.SelectPreset(screen->fActualPresetIndex, true);
+  } else if (key == kkPresetNext) {
+    if (preset && !TakeRunningOn(screenIndex)) {
+      if (preset->GetPresetStatus() == apsUndefined)
+        preset->SetPresetStatus(apsNext);
+      else if (preset->GetPresetStatus() == apsNext)
+        preset->SetPresetStatus(apsUndefined);
+    }
+  } else if (key == kkSettingsDown || key == kkSettingsUp) {
+    CycleFrames(key == kkSettingsDown ? 1 : -1);
+  } else if (key == kkSettingsLeft || key == kkSettingsRight) {
+    const int direction = key == kkSettingsLeft ? -1 : 1;
+    if (fFrames[lfProgPIP]->Displayed())
+      fFrames[lfProgPIP]->Select(direction);
+    else if (fFrames[lfProgTitle]->Displayed())
+      fFrames[lfProgTitle]->Select(direction);
+  } else {
+    return;
+  }
+  UpdateDisplay();
+}
+
+void TShowRoot::CycleFrames(int direction) {
+  // preset -> element -> source -> preset, or backwards.
+  const TkvLiveFrame shown = fSelection->DisplayedFrame();
+  const int position = shown == lfProgPreset ? 0 : shown == lfProgSource ? 2 : fSelection->fProgElementVisible ? 1 : -1;
+  if (position < 0) return;
+  switch ((position + direction + 3) % 3) {
+    case 0:
+      fSelection->DisplayProgPreset();
+      break;
+    case 1:
+      fSelection->DisplayProgElement();
+      break;
+    default:
+      fSelection->DisplayProgSource();
+      break;
+  }
+  if (TShowInfoFrame* frame =
+          fFrames[fSelection->DisplayedFrame() < lfCount ? fSelection->DisplayedFrame() : lfProgPreset])
+    frame->ActualOnCurrent();
+}
+
+void TShowRoot::MessageTBarEvent(int position) {
+  if (!ShowOpen() || !fSelection->fInShow) return;
+  if (fTakes.TBarEvent) fTakes.TBarEvent(position);
+}
+
+// The joystick and the coders act on the programming frames, which come later.
+void TShowRoot::MessageJoyPosEvent(int, int) {}
+void TShowRoot::MessageJoyBtnEvent(bool) {}
+void TShowRoot::MessageCoderEvent(int) {}
+
+// --- display -------------------------------------------------------------------------------
+
+void TShowRoot::UpdateDisplay() {
+  const TkvLiveFrame shown = fSelection->DisplayedFrame();
+  if (shown < lfCount) fFrames[shown]->ActualOnCurrent();
+}
+
+void TShowRoot::SetStatusText(const QString& text, int level) { fStatus->AddMessage(text, level); }
+
+int TShowRoot::GetTBarPosition() {
+  return fCoreVars && fCoreVars->GetKeyboard() ? fCoreVars->GetKeyboard()->GetTBarPosition(0) : 0;
+}
+
+void TShowRoot::SelectPresetOnPreview(int screen, int preset) {
+  if (fSelection->CurrentScreenIndex() != screen) fSelection->SelectScreen(screen);
+  fSelection->SelectPreset(preset, true);
+}
+
+QPair<QString, QString> TShowRoot::DescribePreset() const {
+  TkvScreen* screen = fSelection->CurrentScreen();
+  const int index = screen ? screen->GetPresets().GetItemIndex() : -1;
+  const TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
+  if (!preset) return {};
+  const QString status = KvEnumName(preset->GetPresetStatus());
+  return {QStringLiteral("%1 : Preset%2 (%3)\r\n%4")
+              .arg(screen->GetName())
+              .arg(index + 1)
+              .arg(status, screen->GetPresetInfo(false, index)),
+          QString()};
+}
+
+QPair<QString, QString> TShowRoot::DescribeElement() const {
+  TkvScreen* screen = fSelection->CurrentScreen();
+  const int index = screen ? screen->GetElements().GetItemIndex() : -1;
+  const TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
+  if (!preset || index < 0) return {};
+  const int source = preset->GetSourceNumber(index);
+  const QString sourceText =
+      fSources && fSources->GetItem(source) ? fSources->GetSourceInfo(source) : QStringLiteral("None");
+  return {screen->GetElements().GetElementInfo(false, index), QStringLiteral("Source : ") + sourceText};
+}
+
+QPair<QString, QString> TShowRoot::DescribeSource() const {
+  const int index = fSources ? fSources->GetItemIndex() : -1;
+  if (index < 0) return {QString(), QStringLiteral("Source : None")};
+  return {fSources->GetItem(index)->GetName(), QStringLiteral("Source : ") + fSources->GetSourceInfo(index)};
+}
+
+QPair<QString, QString> TShowRoot::DescribeScreens() const {
+  QStringList lines;
+  for (int i = 0; fScreens && i < fScreens->Count(); ++i) {
+    TkvScreen* screen = fScreens->GetItem(i);
+    if (screen->GetSelected()) lines << screen->GetName();
+  }
+  return {lines.join(QStringLiteral("\r\n")), QString()};
+}

@@ -1,0 +1,156 @@
+// The show pages in the application against the simulated console and units: a show
+// created by typing its name on the touch keyboard, and the demo show opened from the
+// show selection with the console's Enter key, whose four Tern2 units then connect.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "FormCreation.h"
+#include "LogOn.h"
+#include "Main.h"
+#include "ShellTestSupport.h"
+#include "ShowMainMenu.h"
+#include "ShowSelect.h"
+#include "SimProcess.h"
+#include "TestSupport.h"
+#include "kvCoreVars.h"
+#include "kvDemoShow.h"
+#include "kvDispatch.h"
+#include "kvFakeSystem.h"
+#include "kvFrmMenu.h"
+#include "kvListBox.h"
+#include "kvProgramSettings.h"
+#include "kvShowLibrary.h"
+#include "kvUser.h"
+
+namespace {
+
+class ShowsE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
+    KorvaSetClosing(false);
+    fNetwork.LocalIP = QStringLiteral("10.1.1.1");
+    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() +
+                           "\nUsb_Root=" + fData.filePath(QStringLiteral("usb")).toUtf8() +
+                           "\n[COM]\nPort=" + fSim.Port().toUtf8() + "\n";
+    fSettings = TkvProgramSettings::FromText(ini, fData.path());
+  }
+  void TearDown() override {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    KorvaSetClosing(false);
+  }
+
+  // Logs that user on (no password), then opens the show menu from the home page.
+  static std::vector<TUiScript::TStep> LogOnAndOpenShows(TKorvaForms& forms, const QString& user) {
+    TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
+    return {
+        {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
+         [coreVars, user] {
+           TLogOn* logOn = VisiblePage<TLogOn>();
+           logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(user));
+           logOn->OkButton()->Click();
+         }},
+        {[coreVars] { return coreVars->GetCurrentUser() && !VisiblePage<TLogOn>(); },
+         [&forms] { forms.Main()->Menu->Btn1->Click(); }},
+    };
+  }
+
+  TSimProcess fSim;
+  QTemporaryDir fData;
+  TkvFakeNetwork fNetwork;
+  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
+  TkvFakeDisplays fDisplays;
+  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
+  TkvProgramSettings fSettings;
+};
+
+TEST_F(ShowsE2E, ANewShowTypedOnTheTouchKeyboardHasEveryFile) {
+  TKorvaForms forms(fSettings);
+  auto steps = LogOnAndOpenShows(forms, kAdministratorName);
+  steps.insert(steps.begin() + 1, TypeAndAccept(QStringLiteral("Please enter password :"), QStringLiteral("Tamarind")));
+  bool liveShown = false;
+  steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
+                   [] { VisiblePage<TShowMainMenu>()->CreateButton()->Click(); }});
+  // The editor proposes "Show"; the operator erases it and types the name.
+  steps.push_back({[] {
+                     auto* editor = VisiblePage<TEditName>();
+                     return editor && editor->isEnabled() &&
+                            editor->Prompt()->text() == QStringLiteral("Please enter new show name :");
+                   },
+                   [] {
+                     auto* editor = VisiblePage<TEditName>();
+                     EXPECT_EQ(editor->Edit()->text(), QStringLiteral("Show"));
+                     editor->Edit()->clear();
+                     TypeOnScreen(editor, QStringLiteral("Expo"));
+                     editor->OkButton()->Click();
+                   }});
+  steps.push_back({[&forms] { return forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
+                   [&] {
+                     liveShown = true;
+                     forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+                   }});
+  TUiScript script(steps);
+  forms.StartUp();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 30000)) << "steps done: " << script.StepsDone();
+  EXPECT_TRUE(liveShown);
+  TkvShowLibrary* library = forms.ShowLibrary();
+  ASSERT_TRUE(library->IsShowOpen());
+  EXPECT_EQ(library->GetOpenShowItem()->GetName(), QStringLiteral("Expo"));
+  const QDir show(fData.filePath(QStringLiteral("Administrator/Expo")));
+  for (const char* file : {"Matrices.xml", "Sources.xml", "Screens.xml"}) EXPECT_TRUE(show.exists(file)) << file;
+  for (int n = 0; n < 6; ++n)
+    for (const char* file : {"Devices.xml", "Presets.xml", "Elements.xml", "Inputs.xml", "Outputs.xml", "Tallys.xml"})
+      EXPECT_TRUE(show.exists(QStringLiteral("Screen%1/%2").arg(n).arg(file))) << n << file;
+  // The show's logs go to its own folder.
+  EXPECT_EQ(forms.Main()->GetCoreVars()->GetLogCommander()->GetFolderSpec(),
+            QStringLiteral("Administrator/Expo/Logs/"));
+}
+
+TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
+  TSimProcess units;
+  ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:127.0.52.1:10500:name=d")}))
+      << units.Error().toStdString();
+  TkvDemoShowSpec spec;
+  spec.DataFolder = fData.path();
+  spec.FirstAddress = QStringLiteral("127.0.52.1");
+  QString error;
+  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+
+  TKorvaForms forms(fSettings);
+  TkvShowLibrary* library = forms.ShowLibrary();
+  const auto wallReady = [library] {
+    TkvOpenShow* show = library->GetOpenShow();
+    if (!show) return false;
+    TkvMultiDriver* devices = show->GetScreens()->GetItem(0)->GetIMultiDriver();
+    return devices->GetNbDevices() == 4 && devices->CheckDevicesReady(false);
+  };
+  auto steps = LogOnAndOpenShows(forms, kDemoUserName);
+  steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
+                   [] { VisiblePage<TShowMainMenu>()->UseButton()->Click(); }});
+  // The selection starts on its first row; the console's Enter opens it.
+  steps.push_back({[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
+                   [&] { fSim.Post(QStringLiteral("tap kkSettingsEnter")); }});
+  bool readyWhileLive = false;
+  steps.push_back({[&] { return forms.Find(QStringLiteral("TShowRoot"))->isVisible() && wallReady(); },
+                   [&] {
+                     readyWhileLive = true;
+                     forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+                   }});
+  TUiScript script(steps);
+  forms.StartUp();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 40000)) << "steps done: " << script.StepsDone();
+  EXPECT_TRUE(readyWhileLive);
+  ASSERT_TRUE(library->IsShowOpen());
+  EXPECT_EQ(library->GetOpenShowItem()->GetName(), kDemoShowName);
+  TkvScreen* wall = library->GetOpenShow()->GetScreens()->GetItem(0);
+  EXPECT_EQ(wall->GetPresets().GetItem(0)->GetName(), QStringLiteral("Camera 1"));
+  EXPECT_EQ(forms.Main()->GetCoreVars()->GetCurrentShow(), library->GetOpenShowItem());
+  EXPECT_FALSE(forms.Main()->GetCoreVars()->CheckIPAddressAvailable(QStringLiteral("127.0.52.3"), QString()))
+      << "the open show's unit addresses are taken";
+}
+
+}  // namespace

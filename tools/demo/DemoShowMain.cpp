@@ -1,0 +1,42 @@
+// korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]
+// Writes user "Demo" with show "Demo" into the data folder for the run command.
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+
+#include "kvDemoShow.h"
+
+int main(int argc, char* argv[]) {
+  QCoreApplication application(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments().mid(1);
+  TkvDemoShowSpec spec;
+  for (int i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    const bool hasValue = i + 1 < arguments.size();
+    if (argument == QLatin1String("--first") && hasValue)
+      spec.FirstAddress = arguments[++i];
+    else if (argument == QLatin1String("--units") && hasValue)
+      spec.Units = arguments[++i].toInt();
+    else if (argument == QLatin1String("--port") && hasValue)
+      spec.Port = arguments[++i].toInt();
+    else if (!argument.startsWith(QLatin1String("--")) && spec.DataFolder.isEmpty())
+      spec.DataFolder = argument;
+    else {
+      std::fprintf(stderr, "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]\n");
+      return 2;
+    }
+  }
+  if (spec.DataFolder.isEmpty()) {
+    std::fprintf(stderr, "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]\n");
+    return 2;
+  }
+  QString error;
+  if (!KvWriteDemoShow(spec, &error)) {
+    std::fprintf(stderr, "korva-demo-show: %s\n", qUtf8Printable(error));
+    return 1;
+  }
+  std::printf("demo show written: user %s, show %s, %d units from %s\n", qUtf8Printable(kDemoUserName),
+              qUtf8Printable(kDemoShowName), spec.Units, qUtf8Printable(spec.FirstAddress));
+  return 0;
+}

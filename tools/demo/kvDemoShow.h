@@ -1,0 +1,22 @@
+#pragma once
+// The demo show: user "Demo" (no password) with show "Demo", whose first screen is a
+// mixer wall of Tern2 units on consecutive loopback addresses (as korva-sim devices
+// --wall simulates them), with live sources on the first inputs and one preset per
+// source, ready to take.
+
+#include <QString>
+
+struct TkvDemoShowSpec {
+  QString DataFolder;  // the data folder ([PATH] Data)
+  QString FirstAddress = QStringLiteral("127.0.0.2");
+  int Units = 4;
+  int Port = 10500;
+  int LiveSources = 4;
+};
+
+inline const QString kDemoUserName = QStringLiteral("Demo");
+inline const QString kDemoShowName = QStringLiteral("Demo");
+
+// Adds the user when missing and writes the show, replacing an earlier demo show. False,
+// with the reason in *error, when something could not be written.
+bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error = nullptr);
