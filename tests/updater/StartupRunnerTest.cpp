@@ -180,3 +180,18 @@ TEST(IniRegistryValueNames, ListsNamesInWrittenOrderAcrossReloads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A path with blanks is written in quotes; the file store must give the quotes back.
+TEST(IniRegistryStartupEntry, QuotedEntrySurvivesTheFile) {
+  QTemporaryDir dir;
+  const QString text = StartupCommandLine("/opt/my korva/korva", {});
+  ASSERT_TRUE(TkvIniRegistry(dir.path()).WriteString(kRun, "Korva", text));
+  const auto command = ParseStartupCommandLine(TkvIniRegistry(dir.path()).ReadString(kRun, "Korva", {}));
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->Program, "/opt/my korva/korva");
+  EXPECT_EQ(command->Arguments, QStringList());
+}
+
+}  // namespace
