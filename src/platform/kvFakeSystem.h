@@ -82,15 +82,30 @@ class TkvMemoryRegistry : public IkvRegistry {
   }
   bool WriteValue(const QString& keyPath, const QString& name, const QString& value) override {
     if (!TkvIniFile::IsWritable(keyPath, name, value)) return false;
-    Values.insert(Key(keyPath, name), value);
+    const QString key = Key(keyPath, name);
+    if (!Values.contains(key)) Order.push_back({keyPath.toLower(), name});
+    Values.insert(key, value);
     return true;
   }
-  bool DeleteValue(const QString& keyPath, const QString& name) override { return Values.remove(Key(keyPath, name)) > 0; }
+  bool DeleteValue(const QString& keyPath, const QString& name) override {
+    const QString key = Key(keyPath, name);
+    Order.removeIf([&](const QPair<QString, QString>& at) { return Key(at.first, at.second) == key; });
+    return Values.remove(key) > 0;
+  }
+  QStringList ValueNames(const QString& keyPath) override {
+    QStringList names;
+    for (const auto& [path, name] : Order)
+      if (path == keyPath.toLower()) names << name;
+    return names;
+  }
 
   // "keypath\name" in lower case.
   QMap<QString, QString> Values;
 
  private:
+  // (key path in lower case, name) in the order first written.
+  QList<QPair<QString, QString>> Order;
+
   static QString Key(const QString& keyPath, const QString& name) { return (keyPath + u'\\' + name).toLower(); }
 };
 

@@ -114,6 +114,13 @@ bool TkvIniFile::WriteString(const QString& section, const QString& key, const Q
   return true;
 }
 
+QStringList TkvIniFile::Keys(const QString& section) const {
+  QStringList keys;
+  if (const TSection* found = FindSection(section))
+    for (const TEntry& entry : found->Entries) keys << entry.Key;
+  return keys;
+}
+
 bool TkvIniFile::RemoveValue(const QString& section, const QString& key) {
   TSection* found = FindSection(section);
   if (!found) return false;

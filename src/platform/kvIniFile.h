@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -22,6 +23,8 @@ class TkvIniFile {
 
   std::optional<QString> Value(const QString& section, const QString& key) const;
   QString ReadString(const QString& section, const QString& key, const QString& defaultValue) const;
+  // The key names of a section in file order, each once; empty when there is no such section.
+  QStringList Keys(const QString& section) const;
 
   // True when the names and the value can be written and read back unchanged:
   // no line breaks, no '[' or ']' in a section, no '=' in a key, no leading ';' or '['.

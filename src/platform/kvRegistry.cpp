@@ -64,3 +64,9 @@ bool TkvIniRegistry::DeleteValue(const QString& keyPath, const QString& name) {
   if (!Load(ini)) return false;
   return ini.RemoveValue(keyPath, name) && ini.SaveToFile(fFileName);
 }
+
+QStringList TkvIniRegistry::ValueNames(const QString& keyPath) {
+  TkvIniFile ini;
+  ini.LoadFromFile(fFileName);
+  return ini.Keys(keyPath);
+}

@@ -5,6 +5,7 @@
 // Integers and booleans are stored as decimal text.
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class TkvIniFile;
@@ -19,6 +20,9 @@ class IkvRegistry {
   virtual bool WriteValue(const QString& keyPath, const QString& name, const QString& value) = 0;
   // False when there was no such value.
   virtual bool DeleteValue(const QString& keyPath, const QString& name) = 0;
+  // The names of a key's values in the order they were first written; empty when the
+  // key has none.
+  virtual QStringList ValueNames(const QString& keyPath) = 0;
 
   QString ReadString(const QString& keyPath, const QString& name, const QString& defaultValue);
   bool WriteString(const QString& keyPath, const QString& name, const QString& value);
@@ -42,6 +46,7 @@ class TkvIniRegistry : public IkvRegistry {
   std::optional<QString> ReadValue(const QString& keyPath, const QString& name) override;
   bool WriteValue(const QString& keyPath, const QString& name, const QString& value) override;
   bool DeleteValue(const QString& keyPath, const QString& name) override;
+  QStringList ValueNames(const QString& keyPath) override;
 
  private:
   bool Load(TkvIniFile& ini) const;

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "PackageExtractor.h"
+#include "StartupRunner.h"
 #include "kvFileUtils.h"
 #include "kvProcess.h"
 #include "kvProgramSettings.h"
@@ -27,8 +28,8 @@ const QString kPowerKey = QStringLiteral("SYSTEM\\CurrentControlSet\\Control\\Se
 const QString kExplorerPolicyKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\policies\\Explorer");
 const QString kAdvancedKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced");
 const QString kSystemPolicyKey = QStringLiteral("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System");
-const QString kRunKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-const QString kRunOnceKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce");
+const QString& kRunKey = TkvStartupRunner::kRunKey;
+const QString& kRunOnceKey = TkvStartupRunner::kRunOnceKey;
 const QString kCursorFolder = QStringLiteral("%SYSTEMROOT%\\Cursors\\");
 const QString kArrowCursor = QStringLiteral("arrow_m_KV.cur");
 const QString kBusyCursor = QStringLiteral("busy_m_KV.cur");
@@ -289,11 +290,17 @@ bool TkvUpdater::CleanUp() {
 bool TkvUpdater::WriteStartupEntries() {
   for (const QString& key : {kRunKey, kRunOnceKey})
     for (const QString& name : {QStringLiteral("Korva"), QStringLiteral("KorvaUpdater")}) fRegistry.DeleteValue(key, name);
-  if (fRegistry.WriteString(kRunKey, QStringLiteral("Korva"), InstallPath(kApplicationName)) &&
-      fRegistry.WriteBool(kAppliedUpdatesKey, kUpdateIdentifier, true))
-    return true;
+  // The second stage runs once at the next session start, from the copy of setup in
+  // the installation folder; the application starts from its Run entry.
+  bool ok = fRegistry.WriteString(kRunKey, QStringLiteral("Korva"), StartupCommandLine(InstallPath(kApplicationName), {}));
+  if (ok && !fConfig.SelfFile.isEmpty())
+    ok = fRegistry.WriteString(kRunOnceKey, QStringLiteral("KorvaUpdater"),
+                               StartupCommandLine(InstallPath(QFileInfo(fConfig.SelfFile).fileName()),
+                                                  {QStringLiteral("-stp2")}));
+  if (ok && fRegistry.WriteBool(kAppliedUpdatesKey, kUpdateIdentifier, true)) return true;
   // Half a record would claim an update that was not finished.
   fRegistry.DeleteValue(kRunKey, QStringLiteral("Korva"));
+  fRegistry.DeleteValue(kRunOnceKey, QStringLiteral("KorvaUpdater"));
   fRegistry.DeleteValue(kAppliedUpdatesKey, kUpdateIdentifier);
   return Fail(QStringLiteral("The start-up entry could not be written."));
 }

@@ -141,7 +141,7 @@ struct TUpdaterFixture : ::testing::Test {
 
   bool Recorded() {
     return fRegistry.ValueExists("Software\\BRELLIN\\KORVA\\ApplyedUpdates", "UPD1.7") ||
-           fRegistry.ValueExists(kRunKey, "Korva");
+           fRegistry.ValueExists(kRunKey, "Korva") || fRegistry.ValueExists(kRunKey + "Once", "KorvaUpdater");
   }
 };
 
@@ -184,7 +184,8 @@ TEST_F(TUpdaterFixture, InstallationRunsEveryStepInOrder) {
 
   EXPECT_TRUE(fRegistry.ReadBool("Software\\BRELLIN\\KORVA\\ApplyedUpdates", "UPD1.7", false));
   EXPECT_EQ(fRegistry.ReadString(kRunKey, "Korva", {}), Installed("korva"));
-  EXPECT_FALSE(fRegistry.ValueExists(kRunKey + "Once", "KorvaUpdater"));
+  // The stale second-stage entry gave way to this update's: the copy of setup just installed.
+  EXPECT_EQ(fRegistry.ReadString(kRunKey + "Once", "KorvaUpdater", {}), Installed("setup") + " -stp2");
   EXPECT_EQ(fRegistry.ReadInteger("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\policies\\Explorer", "NoDriveTypeAutoRun", 0), 255);
   EXPECT_EQ(fRegistry.ReadInteger("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", "EnableBalloonTips", 9), 0);
   EXPECT_EQ(fRegistry.ReadInteger("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Policies\\System", "DisableStatusMessages", 9), 1);
@@ -259,6 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
         TFailureCase{"ApplicationMissing", [](TUpdaterFixture& f) { f.fPayload.Files.remove("korva_exe"); }},
         TFailureCase{"ApplicationOfAnotherVersion", [](TUpdaterFixture& f) { f.fPayload.Files["korva_exe"] = ProgramWithVersion({1, 0, 0, 7}); }},
         TFailureCase{"UpdateRecordRefused", [](TUpdaterFixture& f) { f.fRegistry.RefusedName = "UPD1.7"; }},
+        TFailureCase{"SecondStageEntryRefused", [](TUpdaterFixture& f) { f.fRegistry.RefusedName = "KorvaUpdater"; }},
         TFailureCase{"SystemSettingRefused", [](TUpdaterFixture& f) { f.fRegistry.RefusedName = "NoDriveTypeAutoRun"; }}),
     [](const auto& info) { return std::string(info.param.Name); });
 

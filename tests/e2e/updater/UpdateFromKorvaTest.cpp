@@ -1,8 +1,8 @@
 // An update as the operator runs it: korva (in this process, on korva-sim's console)
 // takes the signed setup program from a USB folder through System -> Update and ends
-// 5 s later; setup installs the carried korva and the firmware, and after the restart
-// its second stage starts the new korva, which reads the new firmware's version. The
-// refusals leave korva running with nothing started.
+// 5 s later; setup installs the carried korva and the firmware; after the restart the
+// session start runs setup's second stage, which starts the new korva, and the new korva
+// reads the new firmware's version. The refusals leave korva running with nothing started.
 
 #include <signal.h>
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -54,6 +55,17 @@ bool WriteFile(const QString& path, const QByteArray& content, QFile::Permission
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) return false;
   file.close();
   return !permissions || file.setPermissions(permissions);
+}
+
+// Process ids of the running processes of that program.
+QList<qint64> ProcessesRunning(const QString& program) {
+  QList<qint64> found;
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool isNumber = false;
+    const qint64 pid = entry.toLongLong(&isNumber);
+    if (isNumber && QFileInfo(QStringLiteral("/proc/%1/exe").arg(entry)).symLinkTarget() == program) found << pid;
+  }
+  return found;
 }
 
 QString SetupProgram() { return BuildDir() + QStringLiteral("/src/updater/setup"); }
@@ -208,16 +220,29 @@ TEST_F(UpdateFromKorva, InstallsRestartsAndTheNewKorvaReadsTheNewFirmware) {
   EXPECT_EQ(registry.ReadString("Software\\Microsoft\\Windows\\CurrentVersion\\Run", "Korva", {}),
             QDir(Path("opt/korva")).filePath("korva"));
 
-  // After the restart: the second stage of the installed setup starts the new korva,
-  // which greets the console and reads the new firmware's version.
+  EXPECT_EQ(registry.ReadString("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "KorvaUpdater", {}),
+            QDir(Path("opt/korva")).filePath("Korva-1.7.exe") + " -stp2");
+
+  // The restart: the session start runs the second stage of the installed setup once,
+  // which starts the new korva; then the Run entry starts korva too, and that second
+  // one ends at its single-instance lock. The new korva greets the console and reads
+  // the new firmware's version.
   QFile::remove(Path("tools.log"));
   ASSERT_TRUE(sim.Command("log clear").startsWith("ok"));
-  QProcess secondStage;
-  secondStage.setProcessChannelMode(QProcess::ForwardedChannels);
-  secondStage.start(Path("opt/korva/Korva-1.7.exe"), {"-stp2"});
-  ASSERT_TRUE(secondStage.waitForFinished(30000));
-  EXPECT_EQ(secondStage.exitCode(), 0);
+  QProcess session;
+  session.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+  session.start(BuildDir() + QStringLiteral("/src/updater/korva-session"));
+  ASSERT_TRUE(session.waitForFinished(30000));
+  EXPECT_EQ(session.exitCode(), 0);
+  // What the programs it ran print is mixed in; its own lines say what it ran.
+  const QStringList report =
+      QString::fromUtf8(session.readAllStandardError()).split('\n').filter(QRegularExpression("^korva-session: "));
+  EXPECT_EQ(report.join('\n').toStdString(),
+            "korva-session: RunOnce KorvaUpdater: ended (0)\nkorva-session: Run Korva: started");
   EXPECT_EQ(ReadFile(Path("tools.log")), "ewfmgr c: -activatehorm\ndismount d:\n");
+  EXPECT_FALSE(TkvIniRegistry(Path("data/registry"))
+                   .ValueExists("Software\\Microsoft\\Windows\\CurrentVersion\\RunOnce", "KorvaUpdater"));
+  const QString installedKorva = QFileInfo(Path("opt/korva/korva")).canonicalFilePath();
   const QString newKorvaLock = TkvSingleInstance::LockFileFor(QStringLiteral("MyMutexKorva"), settings.DataPath());
   QStringList frames;
   const bool versionRead = WaitUntil(
@@ -228,12 +253,17 @@ TEST_F(UpdateFromKorva, InstallsRestartsAndTheNewKorvaReadsTheNewFirmware) {
         return !frames.filter(" tx ").filter("KORVA_CMD_VERSION").filter(" 0107").isEmpty();
       },
       20000);
+  // Two starts, one console application.
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesRunning(installedKorva).size() == 1; }, 10000))
+      << ProcessesRunning(installedKorva).size() << " korva running";
   // The new korva is stopped through the process id its instance lock holds.
   qint64 pid = 0;
   QString host, application;
   QLockFile lock(newKorvaLock);
   EXPECT_TRUE(lock.getLockInfo(&pid, &host, &application)) << "the new korva did not start";
   if (pid > 0 && pid != ::getpid()) ::kill(pid_t(pid), SIGTERM);
+  for (const qint64 other : ProcessesRunning(installedKorva))
+    if (other != pid) ::kill(pid_t(other), SIGTERM);
   EXPECT_TRUE(versionRead) << frames.join('\n').toStdString();
 }
 
