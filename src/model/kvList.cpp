@@ -1,5 +1,8 @@
 #include "kvList.h"
 
+#include <cstdio>
+#include <vector>
+
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
@@ -99,6 +102,16 @@ void TkvList::CreateDefaultItems() {
   for (int i = 0; i < GetFixedCount(); ++i) Add(CreateDefaultItem(i));
 }
 
+namespace {
+// Whether Tag is "Item" followed by Index in decimal, as KvItemName writes it.
+bool IsItemName(const QString& tag, int index) {
+  if (!tag.startsWith(QLatin1String("Item"))) return false;
+  char digits[16];
+  const int length = std::snprintf(digits, sizeof digits, "%d", index);
+  return tag.size() == 4 + length && QStringView(tag).mid(4) == QLatin1String(digits, length);
+}
+}  // namespace
+
 bool TkvList::LoadFromFile(const QString& fileName) {
   fFilePathName = fileName;
   if (!QFileInfo::exists(fileName)) return false;
@@ -107,19 +120,35 @@ bool TkvList::LoadFromFile(const QString& fileName) {
   const QDomElement section = KvGetSection(document, fSectionName);
   if (section.isNull()) return false;
 
-  // The first child of each name is the one an item is read from.
+  // The first child of each name is the one an item is read from. Files this program
+  // wrote hold Item0, Item1, ... in order: while the children follow that order, child k
+  // is item k (no earlier child can carry its name); the first child out of order sends
+  // every later look-up through an index of the names.
+  std::vector<QDomElement> ordered;
   QHash<QString, QDomElement> children;
   int childCount = 0;
+  bool inOrder = true;
   for (QDomElement child = section.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    if (inOrder && IsItemName(child.tagName(), childCount)) {
+      ordered.push_back(child);
+    } else {
+      if (inOrder) {
+        inOrder = false;
+        for (const QDomElement& earlier : ordered) children.insert(earlier.tagName(), earlier);
+      }
+      if (!children.contains(child.tagName())) children.insert(child.tagName(), child);
+    }
     ++childCount;
-    if (!children.contains(child.tagName())) children.insert(child.tagName(), child);
   }
+  const auto itemNode = [&](int k) {
+    return k < int(ordered.size()) ? ordered[size_t(k)] : children.value(KvItemName(k));
+  };
 
   Clear();
   const int fixedCount = GetFixedCount();
   if (fixedCount >= 0) {
     for (int k = 0; k < fixedCount; ++k) {
-      const QDomElement node = children.value(KvItemName(k));
+      const QDomElement node = itemNode(k);
       std::unique_ptr<TkvListItem> item = node.isNull() ? CreateDefaultItem(k) : CreateItem();
       if (item && !node.isNull()) item->ReadObject(node);
       Add(std::move(item));
@@ -129,7 +158,7 @@ bool TkvList::LoadFromFile(const QString& fileName) {
   // A free list holds the items Item0 .. Item<N-1> that the file has, N being the
   // number of children of the section; a missing number leaves no gap.
   for (int k = 0; k < childCount; ++k) {
-    const QDomElement node = children.value(KvItemName(k));
+    const QDomElement node = itemNode(k);
     if (node.isNull()) continue;
     std::unique_ptr<TkvListItem> item = CreateItem();
     if (!item) continue;

@@ -88,6 +88,16 @@ TEST(List, LoadsItemsByNameNotByPosition) {
   EXPECT_EQ(list.GetItemIndex(), -1);
 }
 
+// In order at first, then out of order: the first child of a name wins wherever it is.
+TEST(List, TheFirstChildOfANameWinsAfterTheOrderBreaks) {
+  TempFolder folder;
+  folder.Write("l.xml", ListFile("Things", Thing(0, "a") + Thing(2, "c first") + Thing(1, "b") + Thing(2, "c second") +
+                                               Thing(1, "b second")));
+  TTestList list;
+  ASSERT_TRUE(list.LoadFromFile(folder.Path("l.xml")));
+  EXPECT_EQ(Names(list), QStringList({"a", "b", "c first"}));
+}
+
 TEST(List, FreeListLooksForItemNumbersBelowTheChildCount) {
   TempFolder folder;
   // Two children: Item0 and Item1 are looked for, Item2 never is.

@@ -112,11 +112,14 @@ TEST_F(ShowsE2E, ANewShowTypedOnTheTouchKeyboardHasEveryFile) {
 
 TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
   TSimProcess units;
-  ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:127.0.52.1:10500:name=d")}))
+  // A wall of four consecutive addresses of this test run's own (x.y.z.2 .. x.y.z.5).
+  const QString first = UniqueLoopbackAddress();
+  const QString third = first.left(first.lastIndexOf(u'.') + 1) + QStringLiteral("4");
+  ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
       << units.Error().toStdString();
   TkvDemoShowSpec spec;
   spec.DataFolder = fData.path();
-  spec.FirstAddress = QStringLiteral("127.0.52.1");
+  spec.FirstAddress = first;
   QString error;
   ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
 
@@ -149,7 +152,7 @@ TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
   TkvScreen* wall = library->GetOpenShow()->GetScreens()->GetItem(0);
   EXPECT_EQ(wall->GetPresets().GetItem(0)->GetName(), QStringLiteral("Camera 1"));
   EXPECT_EQ(forms.Main()->GetCoreVars()->GetCurrentShow(), library->GetOpenShowItem());
-  EXPECT_FALSE(forms.Main()->GetCoreVars()->CheckIPAddressAvailable(QStringLiteral("127.0.52.3"), QString()))
+  EXPECT_FALSE(forms.Main()->GetCoreVars()->CheckIPAddressAvailable(third, QString()))
       << "the open show's unit addresses are taken";
 }
 
