@@ -375,7 +375,7 @@ void TkvTakeEngine::ClearTakeByTBar() {
 
 void TkvTakeEngine::TakeGuarded(int screen) {
   // A T-bar event delivered while this take pumps events is recorded, not acted on.
-  const TkvNestingGuard busy(fDisableProcessingTBar);
+  const TkvRaisedCount busy(&fDisableProcessingTBar);
   Take(screen);
 }
 
@@ -496,7 +496,7 @@ void TkvTakeEngine::MessageTBarEvent(int rawPosition) {
 void TkvTakeEngine::SleepAndProcess(int ms, bool waitTake, int screen) {
   TkvScreen* item = Screen(screen);
   if (!item) return;
-  const TkvNestingGuard timersOff(fDisableProcessingTimer);
+  const TkvRaisedCount timersOff(&fDisableProcessingTimer);
   fWait([] { return false; }, 2 * ms);
   if (!waitTake) return;
   IMultiDriver& devices = *item->GetIMultiDriver();

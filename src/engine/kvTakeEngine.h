@@ -12,6 +12,7 @@
 #include <QString>
 #include <array>
 
+#include "kvRaisedCount.h"
 #include "kvScreen.h"
 #include "kvTakePage.h"
 #include "kvTakeRecord.h"
@@ -22,18 +23,6 @@ class TLogUnit;
 // The live page's log unit, which the engine writes to.
 inline const QString kShowRootLogName = QStringLiteral("ShowRoot");
 
-// Raises a nesting count for its lifetime: an inner wait never clears what an outer
-// one still needs.
-class TkvNestingGuard {
- public:
-  explicit TkvNestingGuard(int& count) : fCount(count) { ++fCount; }
-  ~TkvNestingGuard() { --fCount; }
-  TkvNestingGuard(const TkvNestingGuard&) = delete;
-  TkvNestingGuard& operator=(const TkvNestingGuard&) = delete;
-
- private:
-  int& fCount;
-};
 
 class TkvTakeEngine {
  public:

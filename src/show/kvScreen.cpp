@@ -4,6 +4,7 @@
 
 #include "kvPresetChecks.h"
 #include "kvPresetEditing.h"
+#include "kvRaisedCount.h"
 #include "kvSourceContext.h"
 #include "kvXml.h"
 
@@ -455,28 +456,8 @@ void TkvScreen::UpdateAllPresetsElementStatus() {
   for (int p = 0; p < fPresets.Count(); ++p) checks.UpdatePresetElementStatus(*fPresets.GetItem(p), p, &inUse);
 }
 
-namespace {
-
-// Raises a nesting count for its lifetime, so every way out lowers it again.
-class TkvNestingGuard {
- public:
-  explicit TkvNestingGuard(int* counter) : fCounter(counter) {
-    if (fCounter) ++*fCounter;
-  }
-  ~TkvNestingGuard() {
-    if (fCounter) --*fCounter;
-  }
-  TkvNestingGuard(const TkvNestingGuard&) = delete;
-  TkvNestingGuard& operator=(const TkvNestingGuard&) = delete;
-
- private:
-  int* fCounter;
-};
-
-}  // namespace
-
 void TkvScreen::InitDevices() {
-  const TkvNestingGuard guard(fDisableProcessingTimer);
+  const TkvRaisedCount guard(fDisableProcessingTimer);
   TkvScreenSettings settings;
   settings.ScreenType = fScreenType;
   settings.ScreenMode = fScreenMode;
