@@ -1,6 +1,7 @@
 // The show pages in the application against the simulated console and units: a show
-// created by typing its name on the touch keyboard, and the demo show opened from the
-// show selection with the console's Enter key, whose four Tern2 units then connect.
+// created by typing its name on the touch keyboard, the demo show opened from the show
+// selection with the console's Enter key, whose four Tern2 units then connect, and one of
+// its presets put on air with the console's keys.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "FormCreation.h"
+#include "FormShowRoot.h"
 #include "LogOn.h"
 #include "Main.h"
 #include "ShellTestSupport.h"
@@ -22,7 +24,9 @@
 #include "kvFrmMenu.h"
 #include "kvListBox.h"
 #include "kvProgramSettings.h"
+#include "kvScreen.h"
 #include "kvShowLibrary.h"
+#include "kvTimer.h"
 #include "kvUser.h"
 
 namespace {
@@ -154,6 +158,66 @@ TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
   EXPECT_EQ(forms.Main()->GetCoreVars()->GetCurrentShow(), library->GetOpenShowItem());
   EXPECT_FALSE(forms.Main()->GetCoreVars()->CheckIPAddressAvailable(third, QString()))
       << "the open show's unit addresses are taken";
+}
+
+
+// The demo show on air from the console alone: a preset key puts preset 2 on the wall's
+// preview, the Take key makes each unit take it once, after it reported take-available,
+// and the preset becomes the one on air when the units end the take.
+TEST_F(ShowsE2E, ThePresetOfTheDemoShowGoesOnAirWithTheTakeKey) {
+  TSimProcess units;
+  const QString first = UniqueLoopbackAddress();
+  ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
+      << units.Error().toStdString();
+  TkvDemoShowSpec spec;
+  spec.DataFolder = fData.path();
+  spec.FirstAddress = first;
+  QString error;
+  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+
+  TKorvaForms forms(fSettings);
+  TkvShowLibrary* library = forms.ShowLibrary();
+  const auto wall = [library]() -> TkvScreen* {
+    TkvOpenShow* show = library->GetOpenShow();
+    return show ? show->GetScreens()->GetItem(0) : nullptr;
+  };
+  const auto received = [&units](int unit) {
+    return units.Command(QStringLiteral("received d%1").arg(unit));
+  };
+  auto steps = LogOnAndOpenShows(forms, kDemoUserName);
+  steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
+                   [] { VisiblePage<TShowMainMenu>()->UseButton()->Click(); }});
+  steps.push_back({[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
+                   [&] { fSim.Post(QStringLiteral("tap kkSettingsEnter")); }});
+  // The screen initialises by itself once its units are ready.
+  steps.push_back({[&] { return wall() && wall()->fScreenInitialized && forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
+                   [&] {
+                     for (int unit = 1; unit <= 4; ++unit) units.Command(QStringLiteral("received d%1 clear").arg(unit));
+                     fSim.Post(QStringLiteral("tap kkPreset2"));
+                   }});
+  // The wall takes part in the next take once its stage key is pressed.
+  steps.push_back({[&] { return wall()->GetPresets().GetItemIndex() == 1; },
+                   [&] { fSim.Post(QStringLiteral("tap kkTransitionScreen1")); }});
+  steps.push_back({[&] { return wall()->fStageSelected; },
+                   [&] { fSim.Post(QStringLiteral("tap kkTransitionTake")); }});
+  bool onAir = false;
+  steps.push_back({[&] { return wall()->fActualPresetIndex == 1; },
+                   [&] {
+                     onAir = true;
+                     forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+                   }});
+  TUiScript script(steps);
+  // Should the take never end, the live page is closed so that the test fails instead of
+  // waiting in the page's modal loop.
+  TkvTimer giveUp([&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }, 45000);
+  giveUp.SetEnabled(true);
+  forms.StartUp();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 50000)) << "steps done: " << script.StepsDone();
+  EXPECT_TRUE(onAir);
+  for (int unit = 1; unit <= 4; ++unit) {
+    const QString bytes = received(unit);
+    EXPECT_EQ(bytes.count(QStringLiteral("1TK")), 1) << "unit " << unit << ": " << bytes.toStdString();
+  }
 }
 
 }  // namespace
