@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,10 +63,31 @@ QString CheckEntry(archive_entry* entry, const TkvPackageLimits& limits, TkvPack
   return QString();
 }
 
+// What one unpacking created below its folder. A refused package takes back all of it,
+// newest first, so that its folder is left as it was found.
+class TkvCreatedPaths {
+ public:
+  TkvCreatedPaths() = default;
+  TkvCreatedPaths(const TkvCreatedPaths&) = delete;
+  TkvCreatedPaths& operator=(const TkvCreatedPaths&) = delete;
+  ~TkvCreatedPaths() {
+    if (fKept) return;
+    for (auto it = fPaths.rbegin(); it != fPaths.rend(); ++it)
+      it->second ? ::rmdir(it->first.constData()) : ::unlink(it->first.constData());
+  }
+  void AddFolder(const QByteArray& path) { fPaths.emplace_back(path, true); }
+  void AddFile(const QByteArray& path) { fPaths.emplace_back(path, false); }
+  void Keep() { fKept = true; }
+
+ private:
+  std::vector<std::pair<QByteArray, bool>> fPaths;
+  bool fKept = false;
+};
+
 // Creates each missing folder of the path below root. Only folders we made or the
 // root itself are walked: the root is emptied by its owner and the package holds no
 // links, so nothing below it can lead elsewhere; a link found anyway refuses.
-bool MakeFolders(const QString& root, const QStringList& components, qsizetype count) {
+bool MakeFolders(const QString& root, const QStringList& components, qsizetype count, TkvCreatedPaths& created) {
   QString current = root;
   for (qsizetype i = 0; i < count; ++i) {
     current += u'/' + components[i];
@@ -75,16 +98,20 @@ bool MakeFolders(const QString& root, const QStringList& components, qsizetype c
       continue;
     }
     if (::mkdir(native.constData(), 0755) != 0) return false;
+    created.AddFolder(native);
   }
   return true;
 }
 
-bool WriteEntry(archive* reader, const QString& fileName, mode_t mode, qint64& written, qint64 maxBytes) {
+bool WriteEntry(archive* reader, const QString& fileName, mode_t mode, qint64& written, qint64 maxBytes,
+                TkvCreatedPaths& created) {
   const QByteArray native = QFile::encodeName(fileName);
   struct stat info {};
-  if (::lstat(native.constData(), &info) == 0 && !S_ISREG(info.st_mode)) return false;
+  const bool existed = ::lstat(native.constData(), &info) == 0;
+  if (existed && !S_ISREG(info.st_mode)) return false;
   const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
+  if (!existed) created.AddFile(native);
   bool ok = true;
   const void* block = nullptr;
   size_t size = 0;
@@ -167,6 +194,7 @@ TkvPackageResult Extract(const TArchiveOpener& open, const QString& folder, cons
     return result;
   }
   TkvPackageResult again;
+  TkvCreatedPaths created;
   qint64 written = 0;
   archive_entry* entry = nullptr;
   for (;;) {
@@ -178,15 +206,16 @@ TkvPackageResult Extract(const TArchiveOpener& open, const QString& folder, cons
       return result;
     }
     const bool isFolder = archive_entry_filetype(entry) == AE_IFDIR;
-    const bool ok = isFolder ? MakeFolders(root, components, components.size())
-                             : MakeFolders(root, components, components.size() - 1) &&
+    const bool ok = isFolder ? MakeFolders(root, components, components.size(), created)
+                             : MakeFolders(root, components, components.size() - 1, created) &&
                                    WriteEntry(reader.get(), root + u'/' + components.join(u'/'),
-                                              archive_entry_perm(entry), written, limits.MaxBytes);
+                                              archive_entry_perm(entry), written, limits.MaxBytes, created);
     if (!ok) {
       result.Error = QStringLiteral("The package could not be written: ") + components.join(u'/');
       return result;
     }
   }
+  created.Keep();
   result.Ok = true;
   result.Bytes = written;
   return result;

@@ -69,7 +69,8 @@ void PrintTo(const TRefusedCase& c, std::ostream* os) { *os << c.Name; }
 
 struct TRefusedPackage : TPackageFixture, ::testing::WithParamInterface<TRefusedCase> {};
 
-// Each package starts with a harmless file: a refusal must come before anything is written.
+// Each package starts with a harmless file: a refusal leaves nothing behind, whether it
+// comes before anything is written or only when an entry cannot be written.
 TEST_P(TRefusedPackage, WritesNothingAnywhere) {
   std::vector<TTarEntry> entries{{"first.txt", TTarEntry::File, "harmless"}};
   for (const TTarEntry& entry : GetParam().Entries) entries.push_back(entry);
@@ -89,7 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         TRefusedCase{"SymLinkAlone", {{"link", TTarEntry::SymLink, {}, "first.txt"}}},
         TRefusedCase{"HardLink", {{"hard", TTarEntry::HardLink, {}, "first.txt"}}},
         TRefusedCase{"Fifo", {{"pipe", TTarEntry::Fifo}}},
-        TRefusedCase{"Device", {{"tty", TTarEntry::CharDevice}}}),
+        TRefusedCase{"Device", {{"tty", TTarEntry::CharDevice}}},
+        TRefusedCase{"FileOverFolder",
+                     {{"a/x/", TTarEntry::Folder, {}, {}, 0755}, {"a/x", TTarEntry::File, "clash"}}},
+        TRefusedCase{"FolderUnderFile", {{"a", TTarEntry::File, "plain"}, {"a/b", TTarEntry::File, "clash"}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(TPackageFixture, LimitsOnEntriesAndBytes) {
