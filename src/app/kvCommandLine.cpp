@@ -24,10 +24,16 @@ TkvRunOptions ParseRunOptions(const QStringList& arguments) {
   TkvRunOptions options;
   options.ScreenshotFolder = qEnvironmentVariable("KORVA_SCREENSHOTS");
   options.RunTimeMs = PositiveNumber(qEnvironmentVariable("KORVA_RUN_TIME_MS"));
-  for (int i = 0; i + 1 < arguments.size(); ++i) {
-    if (arguments.at(i) == QLatin1String("--screenshots")) options.ScreenshotFolder = arguments.at(i + 1);
-    else if (arguments.at(i) == QLatin1String("--run-time") && PositiveNumber(arguments.at(i + 1)) > 0)
-      options.RunTimeMs = PositiveNumber(arguments.at(i + 1));
+  for (int i = 0; i < arguments.size(); ++i) {
+    const QString& argument = arguments.at(i);
+    const bool hasValue = i + 1 < arguments.size();
+    if (argument == QLatin1String("--demo")) {
+      options.Demo = true;
+    } else if (argument == QLatin1String("--screenshots") && hasValue) {
+      options.ScreenshotFolder = arguments.at(++i);
+    } else if (argument == QLatin1String("--run-time") && hasValue) {
+      if (const int ms = PositiveNumber(arguments.at(++i)); ms > 0) options.RunTimeMs = ms;
+    }
   }
   return options;
 }

@@ -4,7 +4,8 @@
 // it to end, then start the application. Two options serve rehearsal and the run
 // command: "--screenshots FOLDER" writes a picture of every page as it becomes active,
 // and "--run-time MS" ends the application after that time (also KORVA_SCREENSHOTS and
-// KORVA_RUN_TIME_MS in the environment).
+// KORVA_RUN_TIME_MS in the environment); "--demo" starts the automatic player once the
+// start-up is over (the demo user's show, played by itself).
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,7 @@ std::optional<TkvExeRequest> ParseExeSwitch(const QStringList& arguments,
 struct TkvRunOptions {
   QString ScreenshotFolder;  // empty: no screenshots
   int RunTimeMs = 0;         // 0: run until closed
+  bool Demo = false;         // the automatic player starts after the start-up
 };
 
 // Reads the rehearsal options from the arguments (without the program name) and, for

@@ -15,6 +15,7 @@
 #include "Status.h"
 #include "SystemConfig.h"
 #include "Theme.h"
+#include "kvDemoBot.h"
 #include "kvProgramSettings.h"
 #include "kvOpenShow.h"
 #include "kvShowAddresses.h"
@@ -27,6 +28,7 @@
 #include "KeyboardDriverHard.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 namespace {
 // The update page's services: the USB key of the settings, the update key of the
@@ -120,7 +122,9 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   showSelect->SetLibrary(fShowLibrary.get());
   library->SetOnShowClosing([showRoot] {
     showRoot->SetOpenShow(nullptr, nullptr);
-    if (showRoot->isVisible()) showRoot->hide();
+    // A modal live page ends its loop; hiding it alone would leave the loop running.
+    if (showRoot->IsModal()) showRoot->CloseModal(mrCancel);
+    else if (showRoot->isVisible()) showRoot->hide();
   });
   TShowRootShowLinks showLinks;
   showLinks.SaveScreen = [library](int screen) {
@@ -135,6 +139,24 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
     showRoot->setEnabled(true);
     showRoot->ShowModal();
   });
+  // The automatic player: the demo user's show on the live page.
+  TkvDemoBot::TLinks botLinks;
+  botLinks.CoreVars = coreVars;
+  botLinks.Library = library;
+  botLinks.ShowRoot = showRoot;
+  TMain* mainPage = fMain.get();
+  botLinks.StatusMessage = [mainPage, showRoot](const QString& text, int level) {
+    (showRoot->isVisible() ? showRoot->GetStatus() : mainPage->Status)->AddMessage(text, level);
+  };
+  botLinks.AskForUser = [mainPage, coreVars] {
+    QTimer::singleShot(0, mainPage, [mainPage, coreVars] {
+      if (!coreVars->GetCurrentUser() && mainPage->IsActivePage() && mainPage->isEnabled() && !KorvaIsClosing())
+        mainPage->MenuBtn0Click();
+    });
+  };
+  auto bot = std::make_unique<TkvDemoBot>(std::move(botLinks));
+  fDemoBot = bot.get();
+  coreVars->SetBot(std::move(bot));
   // The status board lives on the external display; the home page stays the active page.
   extendedMain->SetActivatesOnShow(false);
   fMain->SetPages(fLogOn, showMainMenu, systemConfig, extendedMain, showRoot);
@@ -151,8 +173,15 @@ void TKorvaForms::StartUp() {
   if (!KorvaIsClosing()) fMain->show();
 }
 
+void TKorvaForms::StartDemo() {
+  IkvBot* bot = fMain->GetCoreVars()->GetBot();
+  bot->SetMode(bmDemo);
+  bot->SetActivated(true);
+}
+
 TKorvaForms::~TKorvaForms() {
   // The open show closes first: its logs go to the log commander of the core services.
+  if (fDemoBot) fDemoBot->Detach();
   if (fMain) {
     fMain->GetCoreVars()->SetShowAddresses(nullptr);
     fMain->GetCoreVars()->GetUsers()->SetOnBeforeItemIndexChange({});

@@ -20,6 +20,7 @@ class TSplashScreen;
 class TTheme;
 class TkvShowLibrary;
 class TkvOpenShowAddresses;
+class TkvDemoBot;
 
 class TKorvaForms {
  public:
@@ -44,6 +45,10 @@ class TKorvaForms {
   TkvForm* Find(const QString& className) const;
   // The logged-on user's show library with the open show.
   TkvShowLibrary* ShowLibrary() const { return fShowLibrary.get(); }
+  // The automatic player (owned by the core services).
+  TkvDemoBot* DemoBot() const { return fDemoBot; }
+  // Starts the automatic player as the console's chord does (mode demo, activated).
+  void StartDemo();
 
  private:
   template <class TForm>
@@ -57,4 +62,5 @@ class TKorvaForms {
   TEditName* fEditName = nullptr;
   std::unique_ptr<TkvShowLibrary> fShowLibrary;
   std::unique_ptr<TkvOpenShowAddresses> fShowAddresses;
+  TkvDemoBot* fDemoBot = nullptr;
 };

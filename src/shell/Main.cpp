@@ -95,6 +95,8 @@ void TMain::SetPages(TLogOn* logOn, TkvForm* showMainMenu, TkvForm* systemConfig
   fSystemConfig = systemConfig;
   fExtendedMain = extendedMain;
   fRouter.SetLiveShow(showRoot);
+  // The show runtime has installed its player by now.
+  fRouter.SetBot(fCoreVars->GetBot());
 }
 
 void TMain::Init() {

@@ -1,5 +1,5 @@
 // korva: the console application.
-//   korva [-exe PROGRAM [ARGUMENT]] [--screenshots FOLDER] [--run-time MS]
+//   korva [-exe PROGRAM [ARGUMENT]] [--screenshots FOLDER] [--run-time MS] [--demo]
 #include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
       screenshots = std::make_unique<TkvScreenshots>(options.ScreenshotFolder, forms->Main()->GetDispatch());
     if (options.RunTimeMs > 0) forms->Main()->CloseAfter(options.RunTimeMs);
     forms->StartUp();
+    // The automatic player starts once the start-up is over, as the console's chord would.
+    if (options.Demo && !KorvaIsClosing()) forms->StartDemo();
     // The run time may have ended inside a box of the start-up (a silent console): the
     // application loop would start afresh and never end.
     const int exitCode = KorvaIsClosing() ? KorvaExitCode() : app.exec();

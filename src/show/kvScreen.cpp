@@ -632,9 +632,13 @@ bool TkvScreenList::CheckSamePresetIndexOnSelected() const {
 
 bool TkvScreenList::CheckPresetValidOnSelected(int preset) const {
   if (preset < 0 || preset >= TkvPresetList::kPresetCount) return false;
-  for (int i = 0; i < Count(); ++i)
-    if (GetItem(i)->GetSelected() && GetItem(i)->IsPresetValid(preset)) return true;
-  return false;
+  bool anySelected = false;
+  for (int i = 0; i < Count(); ++i) {
+    if (!GetItem(i)->GetSelected()) continue;
+    if (!GetItem(i)->IsPresetValid(preset)) return false;
+    anySelected = true;
+  }
+  return anySelected;
 }
 
 void TkvScreenList::SetSamePresetOffsetAndIndexOnSelected() {

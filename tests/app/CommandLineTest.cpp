@@ -39,4 +39,14 @@ TEST(RunOptions, ArgumentsWinOverTheEnvironment) {
   EXPECT_EQ(ParseRunOptions({"--run-time", "-5"}).RunTimeMs, 0);
 }
 
+TEST(RunOptions, DemoSwitchStandsAnywhereAndTakesNoValue) {
+  EXPECT_FALSE(ParseRunOptions({}).Demo);
+  EXPECT_TRUE(ParseRunOptions({"--demo"}).Demo);
+  const TkvRunOptions both = ParseRunOptions({"--screenshots", "/tmp/shots", "--demo", "--run-time", "20000"});
+  EXPECT_TRUE(both.Demo);
+  EXPECT_EQ(both.ScreenshotFolder, QStringLiteral("/tmp/shots"));
+  EXPECT_EQ(both.RunTimeMs, 20000);
+  EXPECT_FALSE(ParseRunOptions({"--screenshots", "--demo"}).Demo) << "a folder named --demo";
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
-// korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]
+// korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT] [--duration TENTHS]
+//                 [--router ADDRESS | --no-router]
 // Writes user "Demo" with show "Demo" into the data folder for the run command.
 
 #include <QCoreApplication>
@@ -6,6 +7,12 @@
 #include <cstdio>
 
 #include "kvDemoShow.h"
+
+namespace {
+const char* const kUsage =
+    "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT] [--duration TENTHS]\n"
+    "                       [--router ADDRESS | --no-router]\n";
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
@@ -20,15 +27,21 @@ int main(int argc, char* argv[]) {
       spec.Units = arguments[++i].toInt();
     else if (argument == QLatin1String("--port") && hasValue)
       spec.Port = arguments[++i].toInt();
+    else if (argument == QLatin1String("--duration") && hasValue)
+      spec.PresetDuration = arguments[++i].toInt();
+    else if (argument == QLatin1String("--router") && hasValue)
+      spec.RouterAddress = arguments[++i];
+    else if (argument == QLatin1String("--no-router"))
+      spec.RouterModel.clear();
     else if (!argument.startsWith(QLatin1String("--")) && spec.DataFolder.isEmpty())
       spec.DataFolder = argument;
     else {
-      std::fprintf(stderr, "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
   if (spec.DataFolder.isEmpty()) {
-    std::fprintf(stderr, "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   QString error;
@@ -36,7 +49,11 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "korva-demo-show: %s\n", qUtf8Printable(error));
     return 1;
   }
-  std::printf("demo show written: user %s, show %s, %d units from %s\n", qUtf8Printable(kDemoUserName),
-              qUtf8Printable(kDemoShowName), spec.Units, qUtf8Printable(spec.FirstAddress));
+  std::printf("demo show written: user %s, show %s, %d units from %s, presets of %d.%d s",
+              qUtf8Printable(kDemoUserName), qUtf8Printable(kDemoShowName), spec.Units,
+              qUtf8Printable(spec.FirstAddress), spec.PresetDuration / 10, spec.PresetDuration % 10);
+  if (!spec.RouterModel.isEmpty())
+    std::printf(", router %s at %s", qUtf8Printable(spec.RouterModel), qUtf8Printable(KvDemoRouterAddress(spec)));
+  std::printf("\n");
   return 0;
 }

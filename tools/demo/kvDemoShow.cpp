@@ -1,7 +1,9 @@
 #include "kvDemoShow.h"
 
 #include <QHostAddress>
+#include <optional>
 
+#include "MatrixConsts.h"
 #include "kvShowLibrary.h"
 #include "kvUser.h"
 
@@ -12,12 +14,29 @@ bool Fail(QString* error, const QString& text) {
 }
 }  // namespace
 
+QString KvDemoRouterAddress(const TkvDemoShowSpec& spec) {
+  if (!spec.RouterAddress.isEmpty()) return spec.RouterAddress;
+  const quint32 first = QHostAddress(spec.FirstAddress).toIPv4Address();
+  return first == 0 ? QString() : QHostAddress(first + quint32(qMax(spec.Units, 0))).toString();
+}
+
 bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
   const quint32 first = QHostAddress(spec.FirstAddress).toIPv4Address();
   if (first == 0 || spec.Units < 1 || spec.Units > 16 || spec.Port < 1 || spec.Port > 65535)
     return Fail(
         error,
         QStringLiteral("bad wall: %1 units from %2 port %3").arg(spec.Units).arg(spec.FirstAddress).arg(spec.Port));
+  if (spec.PresetDuration < 0 || spec.PresetDuration > 200)
+    return Fail(error, QStringLiteral("bad preset duration %1 (0..200 tenths of a second)").arg(spec.PresetDuration));
+  std::optional<TMatrixSupported> routerModel;
+  if (!spec.RouterModel.isEmpty()) {
+    routerModel = MatrixModelFromText(spec.RouterModel);
+    const QString address = KvDemoRouterAddress(spec);
+    if (!routerModel || QHostAddress(address).toIPv4Address() == 0 || spec.RouterPort < 1 || spec.RouterPort > 65535)
+      return Fail(
+          error,
+          QStringLiteral("bad router: model %1 at %2 port %3").arg(spec.RouterModel, address).arg(spec.RouterPort));
+  }
 
   TkvUserList users;
   users.SetDataPath(spec.DataFolder);
@@ -60,7 +79,11 @@ bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
     wall->SetPresetElement(s, 0, true);
     wall->SetPresetElementSource(s, 0, s, stLive);
     wall->GetPresets().GetItem(s)->SetName(QStringLiteral("Camera %1").arg(s + 1));
+    wall->GetPresets().GetItem(s)->SetDuration(quint32(spec.PresetDuration));
   }
+  if (routerModel)
+    show->GetMatrices()->AddMatrix(QStringLiteral("Main router"), *routerModel, 1, KvDemoRouterAddress(spec),
+                                   spec.RouterPort);
   if (!show->SaveShow()) return Fail(error, QStringLiteral("cannot write the show in %1").arg(show->GetFullPath()));
   library.CloseShow();
   return true;

@@ -2,7 +2,8 @@
 // The demo show: user "Demo" (no password) with show "Demo", whose first screen is a
 // mixer wall of Tern2 units on consecutive loopback addresses (as korva-sim devices
 // --wall simulates them), with live sources on the first inputs and one preset per
-// source, ready to take.
+// source, ready to take, each programmed to stay on air a few seconds (so the automatic
+// player runs the show by itself), and a matrix router on the address after the wall's.
 
 #include <QString>
 
@@ -12,7 +13,17 @@ struct TkvDemoShowSpec {
   int Units = 4;
   int Port = 10500;
   int LiveSources = 4;
+  // How long each preset stays on air, in tenths of a second.
+  int PresetDuration = 30;
+  // The router; an empty address: the one after the wall's last unit. No router when
+  // RouterModel is empty.
+  QString RouterAddress;
+  int RouterPort = 10500;
+  QString RouterModel = QStringLiteral("Extron_Matrix_Switcher_1616");
 };
+
+// The router's address: the given one, or the one after the wall's last unit.
+QString KvDemoRouterAddress(const TkvDemoShowSpec& spec);
 
 inline const QString kDemoUserName = QStringLiteral("Demo");
 inline const QString kDemoShowName = QStringLiteral("Demo");

@@ -264,9 +264,18 @@ void TShowRoot::SleepAndProcess(int ms, bool waitTake, int screen) {
 
 // --- timers --------------------------------------------------------------------------------
 
+IkvBot* TShowRoot::RunningDemoPlayer() const {
+  IkvBot* bot = fCoreVars ? fCoreVars->GetBot() : nullptr;
+  return bot && bot->GetMode() == bmDemo && bot->GetActivated() ? bot : nullptr;
+}
+
 void TShowRoot::OnInternalTimerUpdate(QObject* sender, int interval) {
-  TkvForm::OnInternalTimerUpdate(sender, interval);
+  IkvBot* player = RunningDemoPlayer();
+  // While the demo player runs, its step takes the place of the page's own timer work.
+  if (!player) TkvForm::OnInternalTimerUpdate(sender, interval);
   fStatus->OnTimerUpdate();
+  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  if (player) player->OnTimerUpdate();
   if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
   if (fSelection->fTimeToCheckElementError.Expired()) {
     fSelection->fTimeToCheckElementError.Cancel();
@@ -280,8 +289,14 @@ void TShowRoot::OnInternalTimerUpdate(QObject* sender, int interval) {
 }
 
 void TShowRoot::OnExternalTimerUpdate(QObject* sender, int interval) {
-  TkvForm::OnExternalTimerUpdate(sender, interval);
+  const bool playing = RunningDemoPlayer() != nullptr;
+  // While the demo player runs only the clock is refreshed, and the way out is shown.
+  if (!playing) TkvForm::OnExternalTimerUpdate(sender, interval);
   if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
+  if (playing) {
+    if (IsActivePage()) UpdateClock();
+    SetStatusText(QStringLiteral("Press \"Cancel\" to exit demo mode"), 0);
+  }
   if (fTakes.OnExternalTimer) fTakes.OnExternalTimer();
 }
 

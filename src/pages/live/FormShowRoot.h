@@ -136,6 +136,8 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
 
  private:
   bool ShowOpen() const { return fScreens != nullptr; }
+  // The automatic player when it plays the demo now; none otherwise.
+  IkvBot* RunningDemoPlayer() const;
   bool TakeRunningOn(int screen) const { return fTakes.TakeRunning && fTakes.TakeRunning(screen); }
   void KeyReleased(int key);
   void StandardKeyReleased(int key);
