@@ -9,7 +9,7 @@
 #include "kvDispatch.h"
 
 TkvScreenshots::TkvScreenshots(const QString& folder, TkvDispatch* dispatch, QObject* parent)
-    : QObject(parent), fFolder(folder) {
+    : QObject(parent), fFolder(folder), fDispatch(dispatch) {
   QDir().mkpath(folder);
   dispatch->SetOnActivePageChange([this](IkvPage* page) {
     auto* widget = dynamic_cast<QWidget*>(page);
@@ -29,4 +29,13 @@ void TkvScreenshots::Take(IkvPage* page) {
   const QString file = QDir(fFolder).filePath(name);
   if (widget->grab().save(file)) std::printf("screenshot %s\n", qUtf8Printable(file));
   std::fflush(stdout);
+}
+
+void TkvScreenshots::SetInterval(int ms) {
+  if (!fEvery) {
+    fEvery = new QTimer(this);
+    connect(fEvery, &QTimer::timeout, this, [this] { Take(fDispatch->GetActivePage()); });
+  }
+  if (ms > 0) fEvery->start(ms);
+  else fEvery->stop();
 }

@@ -6,6 +6,7 @@
 #include <QString>
 
 class IkvPage;
+class QTimer;
 class TkvDispatch;
 
 class TkvScreenshots : public QObject {
@@ -16,9 +17,14 @@ class TkvScreenshots : public QObject {
   TkvScreenshots(const QString& folder, TkvDispatch* dispatch, QObject* parent = nullptr);
   // Takes the picture of a page now.
   void Take(IkvPage* page);
+  // Also takes the active page's picture every ms (a page that changes by itself, such as
+  // the live page while the demo player runs); 0 stops.
+  void SetInterval(int ms);
   int Count() const { return fCount; }
 
  private:
   QString fFolder;
+  TkvDispatch* fDispatch;
+  QTimer* fEvery = nullptr;
   int fCount = 0;
 };

@@ -16,6 +16,10 @@
 #include "kvSingleInstance.h"
 #include "kvTimer.h"
 
+namespace {
+constexpr int kDemoPictureIntervalMs = 4000;
+}  // namespace
+
 int main(int argc, char** argv) {
   TkvApplication app(argc, argv);
   const QStringList arguments = app.arguments().mid(1);
@@ -38,7 +42,11 @@ int main(int argc, char** argv) {
     if (options.RunTimeMs > 0) forms->Main()->CloseAfter(options.RunTimeMs);
     forms->StartUp();
     // The automatic player starts once the start-up is over, as the console's chord would.
-    if (options.Demo && !KorvaIsClosing()) forms->StartDemo();
+    if (options.Demo && !KorvaIsClosing()) {
+      forms->StartDemo();
+      // The live page changes as the player takes: a picture every few seconds.
+      if (screenshots) screenshots->SetInterval(kDemoPictureIntervalMs);
+    }
     // The run time may have ended inside a box of the start-up (a silent console): the
     // application loop would start afresh and never end.
     const int exitCode = KorvaIsClosing() ? KorvaExitCode() : app.exec();
