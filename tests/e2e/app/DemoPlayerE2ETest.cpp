@@ -1,0 +1,236 @@
+// The demo player in the application against the simulated console and units: started as
+// `korva --demo` starts it, it logs on "Demo", opens the demo show and puts its presets on
+// air one after the other, each for its duration; the console's Save pauses it and Cancel
+// stops it. Started by the console's chord for a "Demo" that has a password, it refuses
+// and the operator's session stays as it was.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include "FormCreation.h"
+#include "FormShowRoot.h"
+#include "LogOn.h"
+#include "Main.h"
+#include "ShellTestSupport.h"
+#include "SimProcess.h"
+#include "Status.h"
+#include "TestSupport.h"
+#include "kvCoreVars.h"
+#include "kvDemoBot.h"
+#include "kvDemoShow.h"
+#include "kvFakeSystem.h"
+#include "kvFrmMenu.h"
+#include "kvListBox.h"
+#include "kvProgramSettings.h"
+#include "kvScreen.h"
+#include "kvShowLibrary.h"
+#include "kvTimer.h"
+#include "kvUser.h"
+
+namespace {
+
+constexpr int kUnits = 4;
+// Two seconds on air per preset: long enough to see the duration, short enough for a test.
+constexpr int kDurationTenths = 20;
+constexpr qint64 kDurationMs = kDurationTenths * 100;
+
+class DemoPlayerE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
+    KorvaSetClosing(false);
+    fNetwork.LocalIP = QStringLiteral("10.1.1.1");
+    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() +
+                           "\nUsb_Root=" + fData.filePath(QStringLiteral("usb")).toUtf8() +
+                           "\n[COM]\nPort=" + fSim.Port().toUtf8() + "\n";
+    fSettings = TkvProgramSettings::FromText(ini, fData.path());
+  }
+  void TearDown() override {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    KorvaSetClosing(false);
+  }
+  // The demo show's wall and router, simulated on this run's own loopback addresses.
+  void StartWallAndRouter() {
+    fSpec.DataFolder = fData.path();
+    fSpec.FirstAddress = UniqueLoopbackAddress();
+    fSpec.PresetDuration = kDurationTenths;
+    ASSERT_TRUE(fUnits.StartDevices({QStringLiteral("--wall"),
+                                     QStringLiteral("%1:%2:10500:name=d").arg(kUnits).arg(fSpec.FirstAddress),
+                                     QStringLiteral("--device"),
+                                     QStringLiteral("matrix:tcp:%1:10500:model=%2:name=router")
+                                         .arg(KvDemoRouterAddress(fSpec), fSpec.RouterModel)}))
+        << fUnits.Error().toStdString();
+    QString error;
+    ASSERT_TRUE(KvWriteDemoShow(fSpec, &error)) << error.toStdString();
+  }
+  // The takes each unit received so far.
+  QList<int> Takes() {
+    QList<int> takes;
+    for (int unit = 1; unit <= kUnits; ++unit)
+      takes << int(fUnits.Command(QStringLiteral("received d%1").arg(unit)).count(QStringLiteral("1TK")));
+    return takes;
+  }
+  static QList<int> Same(int takes) { return QList<int>(kUnits, takes); }
+
+  TSimProcess fSim;
+  TSimProcess fUnits;
+  TkvDemoShowSpec fSpec;
+  QTemporaryDir fData;
+  TkvFakeNetwork fNetwork;
+  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
+  TkvFakeDisplays fDisplays;
+  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
+  TkvProgramSettings fSettings;
+};
+
+TEST_F(DemoPlayerE2E, PlaysThePresetsForTheirDurationsPausesWithSaveAndStopsWithCancel) {
+  StartWallAndRouter();
+  TKorvaForms forms(fSettings);
+  TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
+  TkvShowLibrary* library = forms.ShowLibrary();
+  auto* showRoot = static_cast<TShowRoot*>(forms.Find(QStringLiteral("TShowRoot")));
+  IkvBot* bot = coreVars->GetBot();
+  const auto wall = [library]() -> TkvScreen* {
+    TkvOpenShow* show = library->GetOpenShow();
+    return show ? show->GetScreens()->GetItem(0) : nullptr;
+  };
+  // Each preset put on air, and when the take was seen complete.
+  QList<int> onAir;
+  QList<qint64> takeEnds;
+  QElapsedTimer clock;
+  clock.start();
+  quint32 lastTakeEnded = 0;
+  TkvTimer watch(
+      [&] {
+        TkvScreen* screen = wall();
+        if (!screen || screen->fTimeLastTakeEnded == lastTakeEnded) return;
+        lastTakeEnded = screen->fTimeLastTakeEnded;
+        onAir << screen->fActualPresetIndex;
+        takeEnds << clock.elapsed();
+      },
+      20);
+  watch.SetEnabled(true);
+  // Should something hang, the live page closes and the test fails instead of waiting.
+  TkvTimer giveUp([showRoot] { showRoot->CloseModal(mrCancel); }, 90000);
+  giveUp.SetEnabled(true);
+
+  // The live page runs modal: the checks run as timed steps inside its loop (which ask the
+  // units nothing: a question waits for its answer, and the steps would run inside it).
+  qint64 pausedAt = 0, stoppedAt = 0;
+  qsizetype takesBeforePause = 0, takesBeforeStop = 0;
+  TUiScript script({
+      // The demo show's four presets, then the first one again.
+      {[&] { return onAir.size() >= 5; },
+       [&] {
+         EXPECT_TRUE(showRoot->isVisible());
+         EXPECT_EQ(showRoot->GetStatus()->GetMessage(), QStringLiteral("Press \"Cancel\" to exit demo mode"));
+         fSim.Post(QStringLiteral("tap kkSettingsSave"));
+       }},
+      // Save pauses: once the running take ended nothing more reaches the wall.
+      {[&] { return bot->GetPause() && !showRoot->CheckTakeRunning(); },
+       [&] {
+         pausedAt = clock.elapsed();
+         takesBeforePause = onAir.size();
+       }},
+      {[&] { return clock.elapsed() > pausedAt + 2 * kDurationMs + 1000; },
+       [&] {
+         EXPECT_EQ(onAir.size(), takesBeforePause);
+         EXPECT_TRUE(bot->GetActivated());
+         fSim.Post(QStringLiteral("tap kkSettingsSave"));
+       }},
+      // Save again goes on; Cancel stops the player and logs off.
+      {[&] { return onAir.size() > takesBeforePause; }, [&] { fSim.Post(QStringLiteral("tap kkSettingsCancel")); }},
+      {[&] { return !bot->GetActivated(); },
+       [&] {
+         takesBeforeStop = onAir.size();
+         stoppedAt = clock.elapsed();
+       }},
+      // The home page asks for a user; nothing more reaches the wall.
+      {[&] { return VisiblePage<TLogOn>() && clock.elapsed() > stoppedAt + kDurationMs + 2000; },
+       [&] {
+         EXPECT_EQ(coreVars->GetCurrentUser(), nullptr);
+         EXPECT_FALSE(library->IsShowOpen());
+         EXPECT_FALSE(showRoot->isVisible());
+         EXPECT_EQ(onAir.size(), takesBeforeStop);
+         // The operator logs on again (the dialog keeps asking until someone does).
+         TLogOn* logOn = VisiblePage<TLogOn>();
+         logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(kDemoUserName));
+         logOn->OkButton()->Click();
+       }},
+  });
+  forms.StartUp();
+  forms.StartDemo();  // as korva --demo does once the start-up is over
+  ASSERT_TRUE(bot->GetActivated());
+  ASSERT_NE(coreVars->GetCurrentUser(), nullptr);
+  EXPECT_EQ(coreVars->GetCurrentUser()->GetName(), kDemoUserName);
+  ASSERT_TRUE(library->IsShowOpen());
+  EXPECT_EQ(library->GetOpenShowItem()->GetName(), kDemoShowName);
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 85000)) << "steps done: " << script.StepsDone();
+
+  EXPECT_EQ(onAir.mid(0, 5), (QList<int>{0, 1, 2, 3, 0}));
+  for (int i = 1; i < 5 && i < takeEnds.size(); ++i) {
+    // The next take starts the duration after the previous one completed, and lasts a
+    // little (the units' answers and the player's 25 ms steps).
+    const qint64 gap = takeEnds[i] - takeEnds[i - 1];
+    EXPECT_GE(gap, kDurationMs) << "take " << i;
+    EXPECT_LE(gap, kDurationMs + 4000) << "take " << i;
+  }
+  EXPECT_GE(takesBeforePause, 5);
+  EXPECT_GT(takesBeforeStop, takesBeforePause);
+  // Every unit took each preset once, and nothing else.
+  EXPECT_EQ(Takes(), Same(int(onAir.size())));
+}
+
+// The chord from the home page, with a "Demo" that has a password: refused, with a
+// message; the administrator stays logged on and no show opens.
+TEST_F(DemoPlayerE2E, AChordForADemoUserWithAPasswordIsRefused) {
+  StartWallAndRouter();
+  {
+    TkvUserList users;
+    users.SetDataPath(fData.path());
+    users.LoadAtStart(kDefaultAdministratorPassword);
+    const int demo = users.IndexOf(QStringLiteral("demo"));
+    ASSERT_GE(demo, 0);
+    users.GetItem(demo)->SetPassword(QStringLiteral("secret"));
+    ASSERT_TRUE(users.Save());
+  }
+  TKorvaForms forms(fSettings);
+  TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
+  bool chordSent = false;
+  TUiScript script({
+      {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
+       [coreVars] {
+         TLogOn* logOn = VisiblePage<TLogOn>();
+         logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(kAdministratorName));
+         logOn->OkButton()->Click();
+       }},
+      TypeAndAccept(QStringLiteral("Please enter password :"), QStringLiteral("Tamarind")),
+      // Once the log-on has ended (it reports the user on the home page's status bar).
+      {[&] {
+         return coreVars->GetCurrentUser() && !VisiblePage<TLogOn>() && forms.Main()->IsActivePage() &&
+                forms.Main()->Status->GetMessage().startsWith(QStringLiteral("User : "));
+       },
+       [&] {
+         fSim.Post(QStringLiteral("press kkSettingsCancel"));
+         fSim.Post(QStringLiteral("tap kkTransitionFadeToBlack"));
+         fSim.Post(QStringLiteral("release kkSettingsCancel"));
+         chordSent = true;
+       }},
+  });
+  forms.StartUp();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 30000)) << "steps done: " << script.StepsDone();
+  ASSERT_TRUE(chordSent);
+  const QString refusal = QStringLiteral("Demo mode refused : user \"Demo\" has a password");
+  ASSERT_TRUE(WaitUntil([&] { return forms.Main()->Status->GetMessage().contains(refusal); }, 10000))
+      << forms.Main()->Status->GetMessage().toStdString();
+  EXPECT_FALSE(coreVars->GetBot()->GetActivated());
+  ASSERT_NE(coreVars->GetCurrentUser(), nullptr);
+  EXPECT_EQ(coreVars->GetCurrentUser()->GetName(), kAdministratorName);
+  EXPECT_FALSE(forms.ShowLibrary()->IsShowOpen());
+  EXPECT_EQ(Takes(), Same(0));
+}
+
+}  // namespace
