@@ -216,7 +216,6 @@ TEST_F(DemoPlayerE2E, AChordForADemoUserWithAPasswordIsRefused) {
        [&] {
          fSim.Post(QStringLiteral("press kkSettingsCancel"));
          fSim.Post(QStringLiteral("tap kkTransitionFadeToBlack"));
-         fSim.Post(QStringLiteral("release kkSettingsCancel"));
          chordSent = true;
        }},
   });
@@ -226,6 +225,8 @@ TEST_F(DemoPlayerE2E, AChordForADemoUserWithAPasswordIsRefused) {
   const QString refusal = QStringLiteral("Demo mode refused : user \"Demo\" has a password");
   ASSERT_TRUE(WaitUntil([&] { return forms.Main()->Status->GetMessage().contains(refusal); }, 10000))
       << forms.Main()->Status->GetMessage().toStdString();
+  // Cancel is held until the chord has been seen, as an operator's finger stays on it.
+  fSim.Post(QStringLiteral("release kkSettingsCancel"));
   EXPECT_FALSE(coreVars->GetBot()->GetActivated());
   ASSERT_NE(coreVars->GetCurrentUser(), nullptr);
   EXPECT_EQ(coreVars->GetCurrentUser()->GetName(), kAdministratorName);
