@@ -74,6 +74,31 @@ class DemoPlayerE2E : public ::testing::Test {
     return takes;
   }
   static QList<int> Same(int takes) { return QList<int>(kUnits, takes); }
+  // Logs the administrator on at the start and waits until the home page reported it.
+  static std::vector<TUiScript::TStep> LogOnAdministrator(TKorvaForms& forms) {
+    TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
+    return {
+        {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
+         [coreVars] {
+           TLogOn* logOn = VisiblePage<TLogOn>();
+           logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(kAdministratorName));
+           logOn->OkButton()->Click();
+         }},
+        TypeAndAccept(QStringLiteral("Please enter password :"), QStringLiteral("Tamarind")),
+        {[&forms, coreVars] {
+           return coreVars->GetCurrentUser() && !VisiblePage<TLogOn>() && forms.Main()->IsActivePage() &&
+                  forms.Main()->Status->GetMessage().startsWith(QStringLiteral("User : "));
+         },
+         [] {}},
+    };
+  }
+  // Cancel held, Fade to black pressed. Cancel stays down until ReleaseCancel: the
+  // application reads whether it is held when it handles the Fade to black key.
+  void PressChord() {
+    fSim.Post(QStringLiteral("press kkSettingsCancel"));
+    fSim.Post(QStringLiteral("tap kkTransitionFadeToBlack"));
+  }
+  void ReleaseCancel() { fSim.Post(QStringLiteral("release kkSettingsCancel")); }
 
   TSimProcess fSim;
   TSimProcess fUnits;
@@ -200,38 +225,64 @@ TEST_F(DemoPlayerE2E, AChordForADemoUserWithAPasswordIsRefused) {
   TKorvaForms forms(fSettings);
   TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
   bool chordSent = false;
-  TUiScript script({
-      {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
-       [coreVars] {
-         TLogOn* logOn = VisiblePage<TLogOn>();
-         logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(kAdministratorName));
-         logOn->OkButton()->Click();
-       }},
-      TypeAndAccept(QStringLiteral("Please enter password :"), QStringLiteral("Tamarind")),
-      // Once the log-on has ended (it reports the user on the home page's status bar).
-      {[&] {
-         return coreVars->GetCurrentUser() && !VisiblePage<TLogOn>() && forms.Main()->IsActivePage() &&
-                forms.Main()->Status->GetMessage().startsWith(QStringLiteral("User : "));
-       },
-       [&] {
-         fSim.Post(QStringLiteral("press kkSettingsCancel"));
-         fSim.Post(QStringLiteral("tap kkTransitionFadeToBlack"));
-         chordSent = true;
-       }},
-  });
+  auto steps = LogOnAdministrator(forms);
+  steps.push_back({[] { return true; },
+                   [&] {
+                     PressChord();
+                     chordSent = true;
+                   }});
+  TUiScript script(steps);
   forms.StartUp();
   ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 30000)) << "steps done: " << script.StepsDone();
   ASSERT_TRUE(chordSent);
   const QString refusal = QStringLiteral("Demo mode refused : user \"Demo\" has a password");
   ASSERT_TRUE(WaitUntil([&] { return forms.Main()->Status->GetMessage().contains(refusal); }, 10000))
       << forms.Main()->Status->GetMessage().toStdString();
-  // Cancel is held until the chord has been seen, as an operator's finger stays on it.
-  fSim.Post(QStringLiteral("release kkSettingsCancel"));
+  ReleaseCancel();
   EXPECT_FALSE(coreVars->GetBot()->GetActivated());
   ASSERT_NE(coreVars->GetCurrentUser(), nullptr);
   EXPECT_EQ(coreVars->GetCurrentUser()->GetName(), kAdministratorName);
   EXPECT_FALSE(forms.ShowLibrary()->IsShowOpen());
   EXPECT_EQ(Takes(), Same(0));
+}
+
+// The chord from the home page while the administrator is logged on: "Demo" takes over,
+// the demo show opens on the live page and the wall takes its first preset; Cancel stops it.
+TEST_F(DemoPlayerE2E, TheChordStartsThePlayerFromTheHomePage) {
+  StartWallAndRouter();
+  TKorvaForms forms(fSettings);
+  TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
+  auto* showRoot = static_cast<TShowRoot*>(forms.Find(QStringLiteral("TShowRoot")));
+  TkvTimer giveUp([showRoot] { showRoot->CloseModal(mrCancel); }, 60000);
+  giveUp.SetEnabled(true);
+  bool demoOnAir = false;
+  auto steps = LogOnAdministrator(forms);
+  steps.push_back({[] { return true; }, [&] { PressChord(); }});
+  steps.push_back({[&] {
+                     TkvOpenShow* show = forms.ShowLibrary()->GetOpenShow();
+                     return showRoot->isVisible() && show && show->GetScreens()->GetItem(0)->fActualPresetIndex == 0 &&
+                            show->GetScreens()->GetItem(0)->fTimeLastTakeEnded != 0;
+                   },
+                   [&] {
+                     demoOnAir = true;
+                     EXPECT_TRUE(coreVars->GetBot()->GetActivated());
+                     EXPECT_EQ(coreVars->GetCurrentUser()->GetName(), kDemoUserName);
+                     ReleaseCancel();
+                     fSim.Post(QStringLiteral("tap kkSettingsCancel"));
+                   }});
+  steps.push_back({[&] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
+                   [&] {
+                     EXPECT_FALSE(coreVars->GetBot()->GetActivated());
+                     EXPECT_EQ(coreVars->GetCurrentUser(), nullptr);
+                     TLogOn* logOn = VisiblePage<TLogOn>();
+                     logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(kDemoUserName));
+                     logOn->OkButton()->Click();
+                   }});
+  TUiScript script(steps);
+  forms.StartUp();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 60000)) << "steps done: " << script.StepsDone();
+  EXPECT_TRUE(demoOnAir);
+  EXPECT_EQ(Takes(), Same(1));
 }
 
 }  // namespace
