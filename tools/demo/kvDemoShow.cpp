@@ -8,6 +8,8 @@
 #include "kvUser.h"
 
 namespace {
+constexpr int kDemoRouterId = 1;
+
 bool Fail(QString* error, const QString& text) {
   if (error) *error = text;
   return false;
@@ -81,9 +83,31 @@ bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
     wall->GetPresets().GetItem(s)->SetName(QStringLiteral("Camera %1").arg(s + 1));
     wall->GetPresets().GetItem(s)->SetDuration(quint32(spec.PresetDuration));
   }
-  if (routerModel)
-    show->GetMatrices()->AddMatrix(QStringLiteral("Main router"), *routerModel, 1, KvDemoRouterAddress(spec),
-                                   spec.RouterPort);
+  if (routerModel) {
+    show->GetMatrices()->AddMatrix(QStringLiteral("Main router"), *routerModel, kDemoRouterId,
+                                   KvDemoRouterAddress(spec), spec.RouterPort);
+    // The wall's next inputs are fed by the router's first outputs; a source behind each of
+    // the router's first inputs, each on a preset of its own after the live ones.
+    for (int r = 0; r < spec.RoutedSources; ++r) {
+      const int index = spec.LiveSources + r;
+      TkvInput* input = wall->GetInputs().GetItem(index);
+      TkvSource* source = sources->GetItem(index);
+      if (!input || !source) break;
+      input->SetMatrixId(kDemoRouterId);
+      input->SetMatrixOuput(r + 1);
+      source->SetName(QStringLiteral("Router %1").arg(r + 1));
+      source->SetSType(stLive);
+      source->SetValue(r + 1);
+      source->SetMatrixId(kDemoRouterId);
+      // A routed source goes only to an input of the router with its signal.
+      source->SetSignalType(input->ConvertToSourceSignalType(astTern2));
+      source->SetScreenEnabled(0, true);
+      wall->SetPresetElement(index, 0, true);
+      wall->SetPresetElementSource(index, 0, index, stLive);
+      wall->GetPresets().GetItem(index)->SetName(QStringLiteral("Router %1").arg(r + 1));
+      wall->GetPresets().GetItem(index)->SetDuration(quint32(spec.PresetDuration));
+    }
+  }
   if (!show->SaveShow()) return Fail(error, QStringLiteral("cannot write the show in %1").arg(show->GetFullPath()));
   library.CloseShow();
   return true;

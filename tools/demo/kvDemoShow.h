@@ -3,7 +3,8 @@
 // mixer wall of Tern2 units on consecutive loopback addresses (as korva-sim devices
 // --wall simulates them), with live sources on the first inputs and one preset per
 // source, ready to take, each programmed to stay on air a few seconds (so the automatic
-// player runs the show by itself), and a matrix router on the address after the wall's.
+// player runs the show by itself), and a matrix router on the address after the wall's
+// that feeds the wall's next input, with a source behind it on a preset of its own.
 
 #include <QString>
 
@@ -20,6 +21,8 @@ struct TkvDemoShowSpec {
   QString RouterAddress;
   int RouterPort = 10500;
   QString RouterModel = QStringLiteral("Extron_Matrix_Switcher_1616");
+  // Sources behind the router, on the wall's inputs after the live ones.
+  int RoutedSources = 1;
 };
 
 // The router's address: the given one, or the one after the wall's last unit.

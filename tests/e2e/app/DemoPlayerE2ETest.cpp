@@ -57,6 +57,8 @@ class DemoPlayerE2E : public ::testing::Test {
     fSpec.DataFolder = fData.path();
     fSpec.FirstAddress = UniqueLoopbackAddress();
     fSpec.PresetDuration = kDurationTenths;
+    // The router is there, but no preset depends on its being ready in time.
+    fSpec.RoutedSources = 0;
     ASSERT_TRUE(fUnits.StartDevices({QStringLiteral("--wall"),
                                      QStringLiteral("%1:%2:10500:name=d").arg(kUnits).arg(fSpec.FirstAddress),
                                      QStringLiteral("--device"),
