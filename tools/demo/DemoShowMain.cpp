@@ -1,11 +1,17 @@
-// korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]
-// Writes user "Demo" with show "Demo" into the data folder for the run command.
+// korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--screens N] [--seb] [--port PORT]
+// Writes user "Demo" with show "Demo" into the data folder for the run command: N screens of
+// N units each (mixer walls, or soft-edge blended screens with --seb).
 
 #include <QCoreApplication>
 #include <QStringList>
 #include <cstdio>
 
 #include "kvDemoShow.h"
+
+namespace {
+const char* const kUsage =
+    "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--screens N] [--seb] [--port PORT]\n";
+}
 
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
@@ -18,17 +24,21 @@ int main(int argc, char* argv[]) {
       spec.FirstAddress = arguments[++i];
     else if (argument == QLatin1String("--units") && hasValue)
       spec.Units = arguments[++i].toInt();
+    else if (argument == QLatin1String("--screens") && hasValue)
+      spec.Screens = arguments[++i].toInt();
+    else if (argument == QLatin1String("--seb"))
+      spec.Mode = asmSEB;
     else if (argument == QLatin1String("--port") && hasValue)
       spec.Port = arguments[++i].toInt();
     else if (!argument.startsWith(QLatin1String("--")) && spec.DataFolder.isEmpty())
       spec.DataFolder = argument;
     else {
-      std::fprintf(stderr, "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]\n");
+      std::fputs(kUsage, stderr);
       return 2;
     }
   }
   if (spec.DataFolder.isEmpty()) {
-    std::fprintf(stderr, "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT]\n");
+    std::fputs(kUsage, stderr);
     return 2;
   }
   QString error;
@@ -36,7 +46,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "korva-demo-show: %s\n", qUtf8Printable(error));
     return 1;
   }
-  std::printf("demo show written: user %s, show %s, %d units from %s\n", qUtf8Printable(kDemoUserName),
-              qUtf8Printable(kDemoShowName), spec.Units, qUtf8Printable(spec.FirstAddress));
+  std::printf("demo show written: user %s, show %s, %d screen(s) of %d units from %s\n", qUtf8Printable(kDemoUserName),
+              qUtf8Printable(kDemoShowName), spec.Screens, spec.Units, qUtf8Printable(spec.FirstAddress));
   return 0;
 }
