@@ -51,9 +51,10 @@ class TakeE2E : public TShowsE2EFixture {
     for (auto it = kTBar.globalMatch(Received(unit)); it.hasNext();) commands << it.next().captured(1);
     return commands;
   }
-  bool AllReceived(int units, const QString& text) {
+  // Every unit received these T-bar positions, and no other.
+  bool AllReceivedTBar(int units, const QStringList& positions) {
     for (int unit = 1; unit <= units; ++unit)
-      if (!Received(unit).contains(text)) return false;
+      if (TBarCommands(unit) != positions) return false;
     return true;
   }
   // Every preset status of the screen, as one text.
@@ -81,18 +82,23 @@ class TakeE2E : public TShowsE2EFixture {
 
 // --- T-bar ---------------------------------------------------------------------------------------
 
+// A step of a case: a raw console position 0..1024, or this: preset 3 goes on the preview.
+constexpr int kPreset3 = -1;
+
 struct TTBarCase {
   const char* Name;
-  std::vector<int> Positions;  // raw console positions, from the end the bar rests at (0)
-  QStringList Sent;            // what each unit receives for them
-  bool Completes;
+  std::vector<int> Steps;  // from the bar at rest at 0 and preset 2 on the preview
+  QStringList Sent;        // what each unit receives for each step (nothing for a preset key)
+  int Actual;              // the preset on air at the end; -1 none
+  int StartEnd;            // the end the next movement starts from
 };
 
 class TakeByTBarE2E : public TakeE2E, public ::testing::WithParamInterface<TTBarCase> {};
 
 // The console's position becomes the take's value (dead zones of 60 at both ends, stretched to
-// 0..1024), which each unit gets as its own T-bar position 0..1000. The far end completes the
-// take; the start end before it cancels the take and leaves the show as it was.
+// 0..1024), which each unit gets as its own T-bar position 0..1000, counted from the end the
+// unit's bar rests at. The far end completes the take; the start end before it cancels the take
+// and leaves the show as it was.
 TEST_P(TakeByTBarE2E, EachUnitFollowsTheBarAndTheFarEndCompletesTheTake) {
   constexpr int kUnits = 4;
   const TTBarCase& tbar = GetParam();
@@ -102,64 +108,73 @@ TEST_P(TakeByTBarE2E, EachUnitFollowsTheBarAndTheFarEndCompletesTheTake) {
   QByteArray presetsBefore;
   QString statusesBefore;
   const QString presetsFile = fData.filePath(QStringLiteral("Demo/Demo/Screen0/Presets.xml"));
+  const auto previewReady = [&](int preset) {
+    return wall->GetPresets().GetItemIndex() == preset && !wall->GetIMultiDriver()->CheckDevicesWaiting(false) &&
+           LivePage(forms)->TakeEngine().CheckTBarAvailable();
+  };
+  const auto act = [&](size_t k) {
+    if (tbar.Steps[k] == kPreset3)
+      fSim.Post(QStringLiteral("tap kkPreset3"));
+    else
+      fSim.Post(QStringLiteral("tbar %1").arg(tbar.Steps[k]));
+  };
   std::vector<TUiScript::TStep> steps;
   steps.push_back({[] { return true; },
                    [&] {
                      wall = OpenScreen(forms, 0);
+                     fSim.Post(QStringLiteral("tap kkTransitionScreen1"));
                      fSim.Post(QStringLiteral("tap kkPreset2"));
                    }});
-  steps.push_back({[&] { return wall->GetPresets().GetItemIndex() == 1; },
-                   [&] { fSim.Post(QStringLiteral("tap kkTransitionScreen1")); }});
   // Once the preview is loaded the bar leaves its end.
-  steps.push_back({[&] {
-                     return wall->fStageSelected && !wall->GetIMultiDriver()->CheckDevicesWaiting(false) &&
-                            LivePage(forms)->TakeEngine().CheckTBarAvailable();
-                   },
+  steps.push_back({[&] { return wall->fStageSelected && previewReady(1); },
                    [&] {
                      QFile file(presetsFile);
                      if (file.open(QIODevice::ReadOnly)) presetsBefore = file.readAll();
                      statusesBefore = PresetStatuses(*wall);
                      ClearReceived(kUnits);
-                     fSim.Post(QStringLiteral("tbar %1").arg(tbar.Positions[0]));
+                     act(0);
                    }});
-  for (size_t k = 0; k < tbar.Positions.size(); ++k) {
-    const bool last = k + 1 == tbar.Positions.size();
-    steps.push_back({[&, k] { return AllReceived(kUnits, tbar.Sent[qsizetype(k)]); },
-                     [&, k, last] {
-                       if (!last) fSim.Post(QStringLiteral("tbar %1").arg(tbar.Positions[k + 1]));
-                     }});
+  QStringList sent;  // the positions each unit has received so far
+  for (size_t k = 0; k < tbar.Steps.size(); ++k) {
+    const bool last = k + 1 == tbar.Steps.size();
+    if (tbar.Steps[k] != kPreset3) sent << tbar.Sent[qsizetype(k)];
+    steps.push_back(
+        {[&, k, sent] { return tbar.Steps[k] == kPreset3 ? previewReady(2) : AllReceivedTBar(kUnits, sent); },
+         [&, k, last] {
+           if (!last) act(k + 1);
+         }});
   }
   steps.push_back({[&] { return !LivePage(forms)->CheckTakeRunning(); }, [] {}});
   RunOnLivePage(forms, 1, steps);
 
   for (int unit = 1; unit <= kUnits; ++unit) {
-    EXPECT_EQ(TBarCommands(unit).join(u' ').toStdString(), tbar.Sent.join(u' ').toStdString())
+    EXPECT_EQ(TBarCommands(unit).join(u' ').toStdString(), sent.join(u' ').toStdString())
         << "unit " << unit << ": " << Received(unit).toStdString();
     EXPECT_FALSE(Received(unit).contains(QStringLiteral("1TK"))) << "a T-bar take fires no device take";
   }
   const TkvTakeEngine& engine = LivePage(forms)->TakeEngine();
   EXPECT_FALSE(engine.CheckTakeByTBar());
-  if (tbar.Completes) {
-    EXPECT_EQ(wall->fActualPresetIndex, 1);
-    EXPECT_EQ(wall->GetPresets().GetItem(1)->GetPresetStatus(), apsActual);
-    EXPECT_EQ(engine.GetTBarState(), stTBar_wait_start);
-    EXPECT_EQ(engine.GetTBarStartValue(), 1024) << "the next movement starts from the far end";
+  EXPECT_EQ(engine.GetTBarState(), stTBar_wait_start);
+  EXPECT_EQ(engine.GetTBarStartValue(), tbar.StartEnd);
+  EXPECT_EQ(wall->fActualPresetIndex, tbar.Actual);
+  if (tbar.Actual >= 0) {
+    EXPECT_EQ(wall->GetPresets().GetItem(tbar.Actual)->GetPresetStatus(), apsActual);
   } else {
-    EXPECT_EQ(wall->fActualPresetIndex, -1);
     EXPECT_EQ(wall->fPreviousPresetIndex, -1);
     EXPECT_EQ(PresetStatuses(*wall), statusesBefore);
     QFile file(presetsFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), presetsBefore);
-    EXPECT_EQ(engine.GetTBarState(), stTBar_wait_start);
-    EXPECT_EQ(engine.GetTBarStartValue(), 0);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Movements, TakeByTBarE2E,
-    ::testing::Values(TTBarCase{"ToTheFarEnd", {300, 700, 1024}, {"266NT", "708NT", "1000NT"}, true},
-                      TTBarCase{"BackToTheStart", {300, 700, 0}, {"266NT", "708NT", "0NT"}, false}),
+    ::testing::Values(
+        TTBarCase{"ToTheFarEnd", {300, 700, 1024}, {"266NT", "708NT", "1000NT"}, 1, 1024},
+        TTBarCase{"BackToTheStart", {300, 700, 0}, {"266NT", "708NT", "0NT"}, -1, 0},
+        // The second take starts from the far end: the units count down from their 1000.
+        TTBarCase{"ThereAndBack", {300, 1024, kPreset3, 600, 0}, {"266NT", "1000NT", "", "598NT", "0NT"}, 2, 0}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // --- Take back and Step back -----------------------------------------------------------------
