@@ -7,7 +7,8 @@
 //   stamp with the system's monotonic clock. Median and p99 of the first unit, and of the last
 //   unit to receive its take (the spread over the screens).
 // - CPU: this process's utime + stime (/proc/self/stat) over further select-and-take cycles
-//   (a preset key, then the Take key), divided by the cycles. This process also runs the
+//   (a preset key, then the Take key), divided by the cycles, and its two halves (the preset
+//   key until the preview is loaded, the Take key until the preset is on air). This process also runs the
 //   harness (reading the simulator's answers, polling the show every 10 ms); the idle figure is
 //   the same process's CPU over the same wall time with the page shown and nothing pressed.
 //
@@ -15,6 +16,7 @@
 // selected together in the multi-screen mode so that one preset key and one Take key serve all
 // six. KORVA_BENCH_TAKES sets the number of measured takes (default 300).
 
+#include <time.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -68,6 +70,13 @@ double ProcessCpuMs() {
   return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
 }
 
+// This process's CPU time in milliseconds, finely (for the split of a cycle).
+double ProcessCpuFineMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+}
+
 // Processes events until done() or the time-out, checking every 10 ms (a finer poll would
 // add the harness's own wake-ups to the CPU figure).
 bool Await(const std::function<bool()>& done, int timeoutMs) {
@@ -94,6 +103,7 @@ struct TRigResult {
   QString Error;
   std::vector<double> FirstUnitMs, LastUnitMs;
   double CpuPerCycleMs = -1;
+  double SelectCpuMs = 0, TakeCpuMs = 0;  // the two halves of a cycle
   double IdleCpuPerCycleMs = -1;
   double CycleWallMs = -1;
 };
@@ -150,16 +160,20 @@ class TTakeRig {
     const double cpuStart = ProcessCpuMs();
     for (int cycle = 0; cycle < kCpuCycles; ++cycle) {
       const int preset = cycle % 2;
+      const double selectStart = ProcessCpuFineMs();
       fConsole.Post(QStringLiteral("tap kkPreset%1").arg(preset + 1));
       if (!Await([&] { return PreviewReady(preset); }, 10000)) {
         result.Error = QStringLiteral("preset %1 did not reach the preview (cycle %2)").arg(preset + 1).arg(cycle);
         return;
       }
+      const double takeStart = ProcessCpuFineMs();
       fConsole.Post(QStringLiteral("tap kkTransitionTake"));
       if (!AwaitOnAir(preset)) {
         result.Error = QStringLiteral("cycle %1 did not end").arg(cycle);
         return;
       }
+      result.SelectCpuMs += (takeStart - selectStart) / kCpuCycles;
+      result.TakeCpuMs += (ProcessCpuFineMs() - takeStart) / kCpuCycles;
     }
     const double cpuMs = ProcessCpuMs() - cpuStart;
     result.CycleWallMs = double(wall.elapsed()) / kCpuCycles;
@@ -301,6 +315,8 @@ void BM_TakeKeyToUnitTake(benchmark::State& state) {
   state.counters["last_median_ms"] = Percentile(result.LastUnitMs, 0.5);
   state.counters["last_p99_ms"] = Percentile(result.LastUnitMs, 0.99);
   state.counters["cpu_per_cycle_ms"] = result.CpuPerCycleMs;
+  state.counters["select_cpu_ms"] = result.SelectCpuMs;
+  state.counters["take_cpu_ms"] = result.TakeCpuMs;
   state.counters["idle_cpu_per_cycle_ms"] = result.IdleCpuPerCycleMs;
   state.counters["cycle_wall_ms"] = result.CycleWallMs;
 }
