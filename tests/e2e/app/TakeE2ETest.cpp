@@ -64,7 +64,7 @@ class TakeE2E : public TShowsE2EFixture {
       text += QString::number(int(screen.GetPresets().GetItem(p)->GetPresetStatus()));
     return text;
   }
-  // The show log's records: the units' memory is written to files, which are read back.
+  // The live page's log ("ShowRoot"): every log unit writes its records to a file, read back.
   QString ShowLog(TKorvaForms& forms) {
     TLogCommander* commander = forms.Main()->GetCoreVars()->GetLogCommander();
     commander->DumpAllUnit(QStringLiteral("end to end"));
@@ -92,6 +92,8 @@ struct TTBarCase {
   int Actual;              // the preset on air at the end; -1 none
   int StartEnd;            // the end the next movement starts from
 };
+
+void PrintTo(const TTBarCase& tbar, std::ostream* out) { *out << tbar.Name; }
 
 class TakeByTBarE2E : public TakeE2E, public ::testing::WithParamInterface<TTBarCase> {};
 
@@ -237,6 +239,8 @@ struct TSimpleCase {
   int Units;
   TKorvaScreenMode Mode;
 };
+
+void PrintTo(const TSimpleCase& simple, std::ostream* out) { *out << simple.Name; }
 
 class SimpleTakeE2E : public TakeE2E, public ::testing::WithParamInterface<TSimpleCase> {};
 
