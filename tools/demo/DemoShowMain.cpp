@@ -1,6 +1,7 @@
-// korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT] [--duration TENTHS]
-//                 [--router ADDRESS | --no-router]
-// Writes user "Demo" with show "Demo" into the data folder for the run command.
+// korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--screens N] [--seb] [--port PORT]
+//                 [--duration TENTHS] [--router ADDRESS | --no-router]
+// Writes user "Demo" with show "Demo" into the data folder for the run command: N screens of
+// N units each (mixer walls, or soft-edge blended screens with --seb) and a router.
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -10,8 +11,8 @@
 
 namespace {
 const char* const kUsage =
-    "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--port PORT] [--duration TENTHS]\n"
-    "                       [--router ADDRESS | --no-router]\n";
+    "usage: korva-demo-show DATA_FOLDER [--first ADDRESS] [--units N] [--screens N] [--seb] [--port PORT]\n"
+    "                       [--duration TENTHS] [--router ADDRESS | --no-router]\n";
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -25,6 +26,10 @@ int main(int argc, char* argv[]) {
       spec.FirstAddress = arguments[++i];
     else if (argument == QLatin1String("--units") && hasValue)
       spec.Units = arguments[++i].toInt();
+    else if (argument == QLatin1String("--screens") && hasValue)
+      spec.Screens = arguments[++i].toInt();
+    else if (argument == QLatin1String("--seb"))
+      spec.Mode = asmSEB;
     else if (argument == QLatin1String("--port") && hasValue)
       spec.Port = arguments[++i].toInt();
     else if (argument == QLatin1String("--duration") && hasValue)
@@ -49,8 +54,8 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "korva-demo-show: %s\n", qUtf8Printable(error));
     return 1;
   }
-  std::printf("demo show written: user %s, show %s, %d units from %s, presets of %d.%d s",
-              qUtf8Printable(kDemoUserName), qUtf8Printable(kDemoShowName), spec.Units,
+  std::printf("demo show written: user %s, show %s, %d screen(s) of %d units from %s, presets of %d.%d s",
+              qUtf8Printable(kDemoUserName), qUtf8Printable(kDemoShowName), spec.Screens, spec.Units,
               qUtf8Printable(spec.FirstAddress), spec.PresetDuration / 10, spec.PresetDuration % 10);
   if (!spec.RouterModel.isEmpty())
     std::printf(", router %s at %s", qUtf8Printable(spec.RouterModel), qUtf8Printable(KvDemoRouterAddress(spec)));

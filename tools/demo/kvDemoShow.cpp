@@ -19,15 +19,18 @@ bool Fail(QString* error, const QString& text) {
 QString KvDemoRouterAddress(const TkvDemoShowSpec& spec) {
   if (!spec.RouterAddress.isEmpty()) return spec.RouterAddress;
   const quint32 first = QHostAddress(spec.FirstAddress).toIPv4Address();
-  return first == 0 ? QString() : QHostAddress(first + quint32(qMax(spec.Units, 0))).toString();
+  return first == 0 ? QString() : QHostAddress(first + quint32(qMax(spec.Units * spec.Screens, 0))).toString();
 }
 
 bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
   const quint32 first = QHostAddress(spec.FirstAddress).toIPv4Address();
-  if (first == 0 || spec.Units < 1 || spec.Units > 16 || spec.Port < 1 || spec.Port > 65535)
-    return Fail(
-        error,
-        QStringLiteral("bad wall: %1 units from %2 port %3").arg(spec.Units).arg(spec.FirstAddress).arg(spec.Port));
+  if (first == 0 || spec.Units < 1 || spec.Units > 16 || spec.Screens < 1 || spec.Screens > 6 || spec.Port < 1 ||
+      spec.Port > 65535)
+    return Fail(error, QStringLiteral("bad wall: %1 screens of %2 units from %3 port %4")
+                           .arg(spec.Screens)
+                           .arg(spec.Units)
+                           .arg(spec.FirstAddress)
+                           .arg(spec.Port));
   if (spec.PresetDuration < 0 || spec.PresetDuration > 200)
     return Fail(error, QStringLiteral("bad preset duration %1 (0..200 tenths of a second)").arg(spec.PresetDuration));
   std::optional<TMatrixSupported> routerModel;
@@ -55,39 +58,42 @@ bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
   if (created != TkvShowResult::Done) return Fail(error, KvShowResultText(created));
   TkvOpenShow* show = library.GetOpenShow();
 
-  TkvScreen* wall = show->GetScreens()->GetItem(0);
-  wall->SetName(QStringLiteral("Main wall"));
-  wall->SetScreenType(astTern2);
-  wall->SetScreenMode(asmMixer);
-  TkvMultiDriver* devices = wall->GetIMultiDriver();
-  for (int i = 0; i < spec.Units; ++i) {
-    devices->AddDevice();
-    TConnectionType type = ctNONE;
-    int comPort = 0, localPort = 0, remotePort = 0;
-    QString address;
-    devices->GetDeviceConnectionSettings(i, type, comPort, localPort, address, remotePort);
-    devices->SetDeviceConnectionSettings(i, ctTCP, comPort, localPort, QHostAddress(first + quint32(i)).toString(),
-                                         spec.Port);
-  }
-
-  // One live source per input, each alone on a preset of its own.
   TkvSourceList* sources = show->GetSources();
-  for (int s = 0; s < spec.LiveSources && s < sources->Count(); ++s) {
-    TkvSource* source = sources->GetItem(s);
-    source->SetName(QStringLiteral("Camera %1").arg(s + 1));
-    source->SetSType(stLive);
-    source->SetValue(s + 1);
-    source->SetScreenEnabled(0, true);
-    wall->SetPresetElement(s, 0, true);
-    wall->SetPresetElementSource(s, 0, s, stLive);
-    wall->GetPresets().GetItem(s)->SetName(QStringLiteral("Camera %1").arg(s + 1));
-    wall->GetPresets().GetItem(s)->SetDuration(quint32(spec.PresetDuration));
+  for (int n = 0; n < spec.Screens; ++n) {
+    TkvScreen* wall = show->GetScreens()->GetItem(n);
+    wall->SetName(n == 0 ? QStringLiteral("Main wall") : QStringLiteral("Wall %1").arg(n + 1));
+    wall->SetScreenType(astTern2);
+    wall->SetScreenMode(spec.Mode);
+    TkvMultiDriver* devices = wall->GetIMultiDriver();
+    for (int i = 0; i < spec.Units; ++i) {
+      devices->AddDevice();
+      TConnectionType type = ctNONE;
+      int comPort = 0, localPort = 0, remotePort = 0;
+      QString address;
+      devices->GetDeviceConnectionSettings(i, type, comPort, localPort, address, remotePort);
+      devices->SetDeviceConnectionSettings(i, ctTCP, comPort, localPort,
+                                           QHostAddress(first + quint32(n * spec.Units + i)).toString(), spec.Port);
+    }
+
+    // One live source per input, each alone on a preset of its own.
+    for (int s = 0; s < spec.LiveSources && s < sources->Count(); ++s) {
+      TkvSource* source = sources->GetItem(s);
+      source->SetName(QStringLiteral("Camera %1").arg(s + 1));
+      source->SetSType(stLive);
+      source->SetValue(s + 1);
+      source->SetScreenEnabled(n, true);
+      wall->SetPresetElement(s, 0, true);
+      wall->SetPresetElementSource(s, 0, s, stLive);
+      wall->GetPresets().GetItem(s)->SetName(QStringLiteral("Camera %1").arg(s + 1));
+      wall->GetPresets().GetItem(s)->SetDuration(quint32(spec.PresetDuration));
+    }
   }
   if (routerModel) {
+    TkvScreen* wall = show->GetScreens()->GetItem(0);
     show->GetMatrices()->AddMatrix(QStringLiteral("Main router"), *routerModel, kDemoRouterId,
                                    KvDemoRouterAddress(spec), spec.RouterPort);
-    // The wall's next inputs are fed by the router's first outputs; a source behind each of
-    // the router's first inputs, each on a preset of its own after the live ones.
+    // The first wall's next inputs are fed by the router's first outputs; a source behind
+    // each of the router's first inputs, each on a preset of its own after the live ones.
     for (int r = 0; r < spec.RoutedSources; ++r) {
       const int index = spec.LiveSources + r;
       TkvInput* input = wall->GetInputs().GetItem(index);

@@ -3,15 +3,20 @@
 // mixer wall of Tern2 units on consecutive loopback addresses (as korva-sim devices
 // --wall simulates them), with live sources on the first inputs and one preset per
 // source, ready to take, each programmed to stay on air a few seconds (so the automatic
-// player runs the show by itself), and a matrix router on the address after the wall's
-// that feeds the wall's next input, with a source behind it on a preset of its own.
+// player runs the show by itself), and a matrix router on the address after the walls'
+// that feeds the first wall's next input, with a source behind it on a preset of its own.
+// Larger rigs put more screens of the same kind after the first, each on the next addresses.
 
 #include <QString>
+
+#include "kvTypes.h"
 
 struct TkvDemoShowSpec {
   QString DataFolder;  // the data folder ([PATH] Data)
   QString FirstAddress = QStringLiteral("127.0.0.2");
-  int Units = 4;
+  int Units = 4;    // per screen
+  int Screens = 1;  // screens 1..Screens, Units addresses apart
+  TKorvaScreenMode Mode = asmMixer;
   int Port = 10500;
   int LiveSources = 4;
   // How long each preset stays on air, in tenths of a second.

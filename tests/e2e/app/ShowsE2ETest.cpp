@@ -6,71 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QTemporaryDir>
 
-#include "FormCreation.h"
-#include "FormShowRoot.h"
-#include "LogOn.h"
-#include "Main.h"
-#include "ShellTestSupport.h"
-#include "ShowMainMenu.h"
-#include "ShowSelect.h"
-#include "SimProcess.h"
+#include "ShowsE2EFixture.h"
 #include "TestSupport.h"
-#include "kvCoreVars.h"
-#include "kvDemoShow.h"
-#include "kvDispatch.h"
-#include "kvFakeSystem.h"
-#include "kvFrmMenu.h"
-#include "kvListBox.h"
-#include "kvProgramSettings.h"
-#include "kvScreen.h"
-#include "kvShowLibrary.h"
 #include "kvTimer.h"
-#include "kvUser.h"
 
 namespace {
 
-class ShowsE2E : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
-    KorvaSetClosing(false);
-    fNetwork.LocalIP = QStringLiteral("10.1.1.1");
-    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() +
-                           "\nUsb_Root=" + fData.filePath(QStringLiteral("usb")).toUtf8() +
-                           "\n[COM]\nPort=" + fSim.Port().toUtf8() + "\n";
-    fSettings = TkvProgramSettings::FromText(ini, fData.path());
-  }
-  void TearDown() override {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    KorvaSetClosing(false);
-  }
-
-  // Logs that user on (no password), then opens the show menu from the home page.
-  static std::vector<TUiScript::TStep> LogOnAndOpenShows(TKorvaForms& forms, const QString& user) {
-    TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
-    return {
-        {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
-         [coreVars, user] {
-           TLogOn* logOn = VisiblePage<TLogOn>();
-           logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(user));
-           logOn->OkButton()->Click();
-         }},
-        {[coreVars] { return coreVars->GetCurrentUser() && !VisiblePage<TLogOn>(); },
-         [&forms] { forms.Main()->Menu->Btn1->Click(); }},
-    };
-  }
-
-  TSimProcess fSim;
-  QTemporaryDir fData;
-  TkvFakeNetwork fNetwork;
-  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
-  TkvFakeDisplays fDisplays;
-  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
-  TkvProgramSettings fSettings;
-};
+using ShowsE2E = TShowsE2EFixture;
 
 TEST_F(ShowsE2E, ANewShowTypedOnTheTouchKeyboardHasEveryFile) {
   TKorvaForms forms(fSettings);
@@ -160,7 +103,6 @@ TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
       << "the open show's unit addresses are taken";
 }
 
-
 // The demo show on air from the console alone: a preset key puts preset 2 on the wall's
 // preview, the Take key makes each unit take it once, after it reported take-available,
 // and the preset becomes the one on air when the units end the take.
@@ -181,25 +123,23 @@ TEST_F(ShowsE2E, ThePresetOfTheDemoShowGoesOnAirWithTheTakeKey) {
     TkvOpenShow* show = library->GetOpenShow();
     return show ? show->GetScreens()->GetItem(0) : nullptr;
   };
-  const auto received = [&units](int unit) {
-    return units.Command(QStringLiteral("received d%1").arg(unit));
-  };
+  const auto received = [&units](int unit) { return units.Command(QStringLiteral("received d%1").arg(unit)); };
   auto steps = LogOnAndOpenShows(forms, kDemoUserName);
   steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
                    [] { VisiblePage<TShowMainMenu>()->UseButton()->Click(); }});
   steps.push_back({[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
                    [&] { fSim.Post(QStringLiteral("tap kkSettingsEnter")); }});
   // The screen initialises by itself once its units are ready.
-  steps.push_back({[&] { return wall() && wall()->fScreenInitialized && forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
-                   [&] {
-                     for (int unit = 1; unit <= 4; ++unit) units.Command(QStringLiteral("received d%1 clear").arg(unit));
-                     fSim.Post(QStringLiteral("tap kkPreset2"));
-                   }});
+  steps.push_back(
+      {[&] { return wall() && wall()->fScreenInitialized && forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
+       [&] {
+         for (int unit = 1; unit <= 4; ++unit) units.Command(QStringLiteral("received d%1 clear").arg(unit));
+         fSim.Post(QStringLiteral("tap kkPreset2"));
+       }});
   // The wall takes part in the next take once its stage key is pressed.
   steps.push_back({[&] { return wall()->GetPresets().GetItemIndex() == 1; },
                    [&] { fSim.Post(QStringLiteral("tap kkTransitionScreen1")); }});
-  steps.push_back({[&] { return wall()->fStageSelected; },
-                   [&] { fSim.Post(QStringLiteral("tap kkTransitionTake")); }});
+  steps.push_back({[&] { return wall()->fStageSelected; }, [&] { fSim.Post(QStringLiteral("tap kkTransitionTake")); }});
   bool onAir = false;
   steps.push_back({[&] { return wall()->fActualPresetIndex == 1; },
                    [&] {
