@@ -632,9 +632,14 @@ bool TkvScreenList::CheckSamePresetIndexOnSelected() const {
 
 bool TkvScreenList::CheckPresetValidOnSelected(int preset) const {
   if (preset < 0 || preset >= TkvPresetList::kPresetCount) return false;
-  for (int i = 0; i < Count(); ++i)
-    if (GetItem(i)->GetSelected() && GetItem(i)->IsPresetValid(preset)) return true;
-  return false;
+  // One selected screen that cannot show it is enough to refuse it for all of them.
+  bool selected = false;
+  for (int i = 0; i < Count(); ++i) {
+    if (!GetItem(i)->GetSelected()) continue;
+    if (!GetItem(i)->IsPresetValid(preset)) return false;
+    selected = true;
+  }
+  return selected;
 }
 
 void TkvScreenList::SetSamePresetOffsetAndIndexOnSelected() {

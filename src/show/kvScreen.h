@@ -299,7 +299,7 @@ class TkvScreenList : public TkvListOf<TkvScreen> {
   bool CheckSamePreviousPresetIndexOnSelected() const;
   bool CheckSameActualPresetIndexOnSelected() const;
   bool CheckSamePresetIndexOnSelected() const;
-  // Some selected screen can show preset 0..89; false when none is selected.
+  // Every selected screen can show preset 0..89; false when none is selected.
   bool CheckPresetValidOnSelected(int preset) const;
   // The current screen's preset scroll offset and current preset, to every selected screen.
   void SetSamePresetOffsetAndIndexOnSelected();
