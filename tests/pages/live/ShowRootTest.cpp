@@ -10,6 +10,7 @@
 #include "FakeMultiDriver.h"
 #include "FormShowRoot.h"
 #include "KeyboardEvents.h"
+#include "RecordingConsoleOutput.h"
 #include "ShowInfoFrame.h"
 #include "Status.h"
 #include "TestSupport.h"
@@ -35,8 +36,12 @@ class ShowRootPage : public ::testing::Test {
     for (int i = 1; i < 6; ++i) fScreens.GetItem(i)->SetSubstituteMultiDriver(&fNoDevices);
     main.SetPresetElement(0, 0, true);
     main.SetPresetElementSource(0, 0, 2, stLive);
+    // As a loaded show has it: the element keys follow the element status.
+    main.UpdateAllPresetsElementStatus();
 
     fPage.SetOpenShow(&fScreens, &fSources);
+    // The page lights the keys it offers; a key that is not lit does nothing.
+    fPage.SetConsoleOutput(&fConsole);
     fPage.SetWaitFunction([this](const std::function<bool()>& done, int timeoutMs) {
       fWaits << timeoutMs;
       if (fDuringWait) fDuringWait();
@@ -57,6 +62,7 @@ class ShowRootPage : public ::testing::Test {
   TkvScreenList fScreens;
   TFakeMultiDriver fDevices;
   TFakeMultiDriver fNoDevices;
+  TRecordingConsoleOutput fConsole;
   TShowRoot fPage;
   QList<int> fWaits;
   std::function<void()> fDuringWait;
@@ -94,8 +100,28 @@ TEST_F(ShowRootPage, ConsoleKeysSelectAndTheFramesShowTheSelection) {
   Press(kkSettingsDown);  // source -> preset
   EXPECT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
 
+  const bool stage = Main().fStageSelected;
+  Press(kkTransitionScreen1);
+  EXPECT_NE(Main().fStageSelected, stage);
+
+  // The second screen has no device: its stage key is dark and does nothing.
+  EXPECT_EQ(fConsole.GetKeyLight(kkTransitionScreen1 + 1), TKeyLight{});
   Press(kkTransitionScreen1 + 1);
-  EXPECT_TRUE(fScreens.GetItem(1)->fStageSelected);
+  EXPECT_FALSE(fScreens.GetItem(1)->fStageSelected);
+}
+
+TEST_F(ShowRootPage, AKeyWhoseLightIsOffDoesNothingAndAHeldKeyShowsItIsPressed) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  fConsole.SetKeyLight(kkPreset1 + 4, TKeyLight{});
+  Press(kkPreset1 + 4);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1);
+
+  fPage.UpdateDisplay();
+  fPage.MessageKeyboardEvent(kkPreset1 + 4, true);
+  EXPECT_EQ(fConsole.GetKeyLight(kkPreset1 + 4), KvLight::Selected) << "feedback while held";
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1) << "a preset key acts on release";
+  fPage.MessageKeyboardEvent(kkPreset1 + 4, false);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), 4);
 }
 
 TEST_F(ShowRootPage, SleepAndProcessPausesTwiceTheTimeAndDropsKeysMeanwhile) {
