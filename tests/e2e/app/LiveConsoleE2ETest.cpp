@@ -11,11 +11,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "FormCoder.h"
 #include "FormCreation.h"
 #include "FormShowRoot.h"
 #include "LogOn.h"
 #include "Main.h"
+#include "ProgLayer.h"
 #include "ShellTestSupport.h"
+#include "ShowInfoFrame.h"
 #include "ShowMainMenu.h"
 #include "ShowSelect.h"
 #include "SimProcess.h"
@@ -178,8 +181,19 @@ TEST_F(LiveConsoleE2E, PresetStatusTakeAndTBarLightsBeforeDuringAndAfterATake) {
                      fSim.Command(QStringLiteral("log clear"));
                      fSim.Post(QStringLiteral("tap kkTransitionTake"));
                    }});
-  steps.push_back({[&] { return Screen(forms, 0)->fActualPresetIndex == 1; },
-                   [&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }});
+  // Once on air and the Take key dark again, the frames are read before the page closes
+  // (closing puts every light out).
+  QMap<int, QStringList> frames;
+  steps.push_back(
+      {[&] {
+         return Screen(forms, 0)->fActualPresetIndex == 1 &&
+                fSim.Command(QStringLiteral("light kkTransitionTake")).contains(QStringLiteral("red=0000 green=0000"));
+       },
+       [&] {
+         for (int key : {kkPresetActual, kkPresetNext, kkTransitionTake, kkTransitionTakeTBar})
+           frames[key] = LightFrames(key);
+         forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+       }});
   Run(forms, steps, 60000);
 
   // Before: the preview preset is ready to take.
@@ -191,13 +205,51 @@ TEST_F(LiveConsoleE2E, PresetStatusTakeAndTBarLightsBeforeDuringAndAfterATake) {
       << before[kkTransitionTake].toStdString();
   // During the take the Take and next keys run; afterwards the preset is on air and
   // nothing is left to take.
-  EXPECT_EQ(LightFrames(kkTransitionTake), (QStringList{"EEEE0000", "00000000"}));
-  EXPECT_EQ(LightFrames(kkPresetNext), (QStringList{"EEEE0000", "00000000"}));
-  EXPECT_EQ(LightFrames(kkPresetActual), (QStringList{"FFFF0000"}));
+  EXPECT_EQ(frames[kkTransitionTake], (QStringList{"EEEE0000", "00000000"}));
+  EXPECT_EQ(frames[kkPresetNext], (QStringList{"EEEE0000", "00000000"}));
+  EXPECT_EQ(frames[kkPresetActual], (QStringList{"FFFF0000"}));
   // The T-bar key offers a T-bar take while the bar rests; a take by the key leaves it dark.
   EXPECT_TRUE(before[kkTransitionTakeTBar].contains(QStringLiteral("red=FFFF green=0000")))
       << before[kkTransitionTakeTBar].toStdString();
-  EXPECT_EQ(LightFrames(kkTransitionTakeTBar), (QStringList{"00000000"}));
+  EXPECT_EQ(frames[kkTransitionTakeTBar], (QStringList{"00000000"}));
+}
+
+// A coder turned while the layer frame is in window adjustment moves the layer of the preset
+// on preview: the panel slides in at the first turn, the next turn moves the layer, and the
+// units receive the new position.
+TEST_F(LiveConsoleE2E, ACoderTurnedInWindowModeMovesTheLayerOnPreview) {
+  TKorvaForms forms(fSettings);
+  auto* page = static_cast<TShowRoot*>(forms.Find(QStringLiteral("TShowRoot")));
+  auto* panel = static_cast<TFormCoder*>(forms.Find(QStringLiteral("TFormCoder")));
+  auto steps = OpenDemoShow(forms);
+  const auto element = [&] { return Screen(forms, 0)->GetElements().GetItem(0); };
+  steps.push_back({[] { return true; }, [&] { fSim.Post(QStringLiteral("tap kkPreset2")); }});
+  steps.push_back({[&] { return Screen(forms, 0)->GetPresets().GetItemIndex() == 1; },
+                   [&] { fSim.Post(QStringLiteral("tap kkElement1")); }});
+  steps.push_back({[&] { return page->Frame(lfProgLayer)->Displayed(); },
+                   [&] { fSim.Post(QStringLiteral("tap kkSettingsEltPos")); }});
+  int hPos = 0;
+  steps.push_back({[&] {
+                     return page->LayerFrame()->Programmer().GetMode() == lpmWindow &&
+                            page->Joystick().GetJoyStickKey() == kkSettingsEltPos;
+                   },
+                   [&] {
+                     hPos = element()->GetHPos();
+                     for (int unit = 1; unit <= 4; ++unit)
+                       fUnits.Command(QStringLiteral("received d%1 clear").arg(unit));
+                     fSim.Post(QStringLiteral("coder 1 3 start"));
+                   }});
+  steps.push_back({[&] { return panel->isVisible(); }, [&] { fSim.Post(QStringLiteral("coder 1 3")); }});
+  steps.push_back({[&] { return element()->GetHPos() != hPos; },
+                   [&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }});
+  Run(forms, steps, 50000);
+  EXPECT_GT(element()->GetHPos(), hPos);
+  EXPECT_EQ(Screen(forms, 0)->GetPresets().GetItem(1)->GetPresetStatus(), apsNext);
+  // The first unit holds the layer: its preview memory (index 1), layer 1, gets the new
+  // horizontal position; the memory on air (index 0) is left alone.
+  const QString first = fUnits.Command(QStringLiteral("received d1"));
+  EXPECT_TRUE(first.contains(QStringLiteral("1,1,%1pH").arg(32768 + element()->GetHPos()))) << first.toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("0,1,"))) << first.toStdString();
 }
 
 }  // namespace
