@@ -8,6 +8,7 @@
 
 #include "../../model/ModelTestSupport.h"
 #include "FakeMultiDriver.h"
+#include "FormCoder.h"
 #include "FormShowRoot.h"
 #include "KeyboardEvents.h"
 #include "RecordingConsoleOutput.h"
@@ -178,6 +179,20 @@ TEST_F(ShowRootPage, InTheMultiScreenModeAPresetKeyActsOnEverySelectedScreen) {
   Press(kkScreenSelectMode);
   EXPECT_EQ(fPage.Selection().GetEditMode(), emStandard);
   EXPECT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
+}
+
+TEST_F(ShowRootPage, OnlyCodersOneToFourWithTheirKeyLitSlideTheCoderPanelIn) {
+  TFormCoder panel;
+  fPage.SetCoderPanel(&panel);
+  fConsole.SetKeyLight(kkSettingsEnter, KvLight::Usable);
+  fConsole.SetKeyLight(kkSettingsSet2, TFormCoder::kCoderLight);
+  fPage.MessageCoderEvent(0);  // tested against the Enter key, lit: still nothing
+  fPage.MessageCoderEvent(1);  // its key is dark
+  fPage.MessageCoderEvent(5);
+  EXPECT_EQ(panel.GetNextSlideTransition(), astNone);
+  fPage.MessageCoderEvent(2);
+  EXPECT_EQ(panel.GetNextSlideTransition(), astSlideIn);
+  fPage.SetCoderPanel(nullptr);
 }
 
 // The main window's part of the console path: the posted messages go through the router.
