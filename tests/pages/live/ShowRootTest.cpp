@@ -11,6 +11,7 @@
 #include "FormCoder.h"
 #include "FormShowRoot.h"
 #include "KeyboardEvents.h"
+#include "ProgLayer.h"
 #include "RecordingConsoleOutput.h"
 #include "ShowInfoFrame.h"
 #include "Status.h"
@@ -192,6 +193,33 @@ TEST_F(ShowRootPage, OnlyCodersOneToFourWithTheirKeyLitSlideTheCoderPanelIn) {
   EXPECT_EQ(panel.GetNextSlideTransition(), astNone);
   fPage.MessageCoderEvent(2);
   EXPECT_EQ(panel.GetNextSlideTransition(), astSlideIn);
+  fPage.SetCoderPanel(nullptr);
+}
+
+TEST_F(ShowRootPage, ASmallDeflectionMovesTheBoundLayerOneStepPerTickAndNothingAtRest) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  TFormCoder panel;
+  fPage.SetCoderPanel(&panel);
+  Press(kkPreset1);
+  Press(kkElement1);
+  ASSERT_TRUE(fPage.Frame(lfProgLayer)->Displayed());
+  Press(kkSettingsEltPos);
+  ASSERT_EQ(fPage.LayerFrame()->Programmer().GetMode(), lpmWindow);
+  EXPECT_EQ(fPage.Joystick().GetJoyStickKey(), kkSettingsEltPos);
+  EXPECT_FALSE(fConsole.CallsStartingWith("DisplayBitmap(clSettings, 2").isEmpty()) << "the picture of the binding";
+  const TkvElement& layer = *Main().GetElements().GetItem(0);
+  const int start = layer.GetHPos();
+
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  EXPECT_EQ(layer.GetHPos(), start) << "at rest";
+  fPage.MessageJoyPosEvent(0, 129);  // one past the centre
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  EXPECT_EQ(layer.GetHPos(), start + 2);
+  EXPECT_EQ(fConsole.GetLcdString(clSettings), QString::asprintf("H:%-5d V:%-5d", start + 2, layer.GetVPos()));
+  fPage.MessageJoyPosEvent(0, 128);
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  EXPECT_EQ(layer.GetHPos(), start + 2);
   fPage.SetCoderPanel(nullptr);
 }
 
