@@ -252,4 +252,35 @@ TEST_F(LiveConsoleE2E, ACoderTurnedInWindowModeMovesTheLayerOnPreview) {
   EXPECT_FALSE(first.contains(QStringLiteral("0,1,"))) << first.toStdString();
 }
 
+// Holding an element key marks the presets that hold the element; holding the preset-save
+// key shows in green the elements that no preset uses. Released, the keys go back.
+TEST_F(LiveConsoleE2E, HeldElementAndPresetSaveKeys) {
+  TKorvaForms forms(fSettings);
+  auto steps = OpenDemoShow(forms);
+  const auto light = [&](const char* key) { return fSim.Command(QStringLiteral("light %1").arg(QLatin1String(key))); };
+  steps.push_back({[] { return true; }, [&] { fSim.Post(QStringLiteral("tap kkPreset1")); }});
+  steps.push_back({[&] { return light("kkElement1").contains(QStringLiteral("red=FFFF green=FFFF")); },
+                   [&] { fSim.Post(QStringLiteral("press kkElement1")); }});
+  QString held;
+  steps.push_back({[&] { return light("kkPreset2").contains(QStringLiteral("red=EAEA green=EAEA")); },
+                   [&] {
+                     held = light("kkPreset6");
+                     fSim.Post(QStringLiteral("release kkElement1"));
+                   }});
+  steps.push_back({[&] { return light("kkPreset2").contains(QStringLiteral("red=AAAA green=AAAA")); },
+                   [&] { fSim.Post(QStringLiteral("press kkPresetSave")); }});
+  steps.push_back({[&] { return light("kkElement2").contains(QStringLiteral("red=0000 green=FFFF")); },
+                   [&] { fSim.Post(QStringLiteral("release kkPresetSave")); }});
+  bool back = false;
+  steps.push_back({[&] { return light("kkElement2").contains(QStringLiteral("red=0000 green=AAAA")); },
+                   [&] {
+                     back = true;
+                     forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+                   }});
+  Run(forms, steps, 50000);
+  EXPECT_TRUE(back);
+  // Preset 6 is empty: it does not hold the element.
+  EXPECT_TRUE(held.contains(QStringLiteral("red=0000 green=AAAA"))) << held.toStdString();
+}
+
 }  // namespace
