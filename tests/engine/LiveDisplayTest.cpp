@@ -421,6 +421,40 @@ TEST_F(LiveDisplay, LiveSourcesAreOfferedOnlyWhileTheUnitsHaveRoom) {
   EXPECT_EQ(Key(kkSource1 + 10), kSelected);
 }
 
+// First family: a background takes black, live and frames until PIPs come (then black and
+// live); titles and PIPs live sources only; logos logo sources only. Second family: a
+// background takes live sources without a router.
+TEST_F(LiveDisplay, SourceKeysFollowTheElementTypeOnTheOlderFamilies) {
+  Screen(0).SetScreenType(astTern);
+  Source(11, stFrame, 1);
+  Source(12, stLogo, 1);
+  const auto offered = [&] {
+    fDisplay->UpdateDisplay();
+    QString keys;
+    for (int source : {2, 10, 11, 12}) keys += Key(kkSource1 + source) == kOff ? u'-' : u'x';
+    return keys;
+  };
+  Use(1, 0, 0);  // the background, live
+  Screen(0).GetPresets().SetItemIndex(1);
+  Screen(0).GetElements().SetItemIndex(0);
+  EXPECT_EQ(offered(), "xxx-");  // live, black, frame; no logo
+  Use(1, 13, 1);                 // a PIP joins
+  EXPECT_EQ(offered(), "xx--");
+  Screen(0).GetElements().SetItemIndex(13);
+  EXPECT_EQ(offered(), "x---");
+  Use(1, 23, 12);
+  Screen(0).GetElements().SetItemIndex(23);
+  EXPECT_EQ(offered(), "---x");
+
+  Screen(0).SetScreenType(astPavo);
+  Use(1, 0, 0);
+  Screen(0).GetPresets().SetItemIndex(1);
+  Screen(0).GetElements().SetItemIndex(0);
+  fSources.GetItem(3)->SetMatrixId(1);
+  EXPECT_EQ(offered(), "x---");
+  EXPECT_EQ(Key(kkSource1 + 3), kOff);  // through a router
+}
+
 TEST_F(LiveDisplay, SettingsLcdShowsTheBindingAndTheBoundValues) {
   OnAirAndNext();
   fDisplay->UpdateDisplay();
