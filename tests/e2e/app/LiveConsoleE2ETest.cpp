@@ -229,9 +229,12 @@ TEST_F(LiveConsoleE2E, ACoderTurnedInWindowModeMovesTheLayerOnPreview) {
   steps.push_back({[&] { return page->Frame(lfProgLayer)->Displayed(); },
                    [&] { fSim.Post(QStringLiteral("tap kkSettingsEltPos")); }});
   int hPos = 0;
+  QString boundLcd;
   steps.push_back({[&] {
+                     boundLcd = fSim.Command(QStringLiteral("lcd 0"));
                      return page->LayerFrame()->Programmer().GetMode() == lpmWindow &&
-                            page->Joystick().GetJoyStickKey() == kkSettingsEltPos;
+                            page->Joystick().GetJoyStickKey() == kkSettingsEltPos &&
+                            boundLcd.contains(QStringLiteral("text=\"H:"));
                    },
                    [&] {
                      hPos = element()->GetHPos();
@@ -244,6 +247,10 @@ TEST_F(LiveConsoleE2E, ACoderTurnedInWindowModeMovesTheLayerOnPreview) {
                    [&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }});
   Run(forms, steps, 50000);
   EXPECT_GT(element()->GetHPos(), hPos);
+  // Bound to the position, the settings LCD shows its picture and the layer's position.
+  const QString text = QString::asprintf("H:%-5d V:%-5d", hPos, element()->GetVPos());
+  EXPECT_TRUE(boundLcd.contains(QStringLiteral("text=\"%1\" cursor=%2,24 bitmap=2").arg(text).arg((140 - 7 * 15) / 2)))
+      << boundLcd.toStdString();
   EXPECT_EQ(Screen(forms, 0)->GetPresets().GetItem(1)->GetPresetStatus(), apsNext);
   // The first unit holds the layer: its preview memory (index 1), layer 1, gets the new
   // horizontal position; the memory on air (index 0) is left alone.
