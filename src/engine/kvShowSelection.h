@@ -113,6 +113,9 @@ class TkvShowSelection {
   // The element page shown while choosing an element destination (0 or 26).
   int GetElementOffsetToCopy() const { return fElementOffsetToCopy; }
   void ToggleElementOffsetToCopy();
+  // The copy's origin: its screen and element (none, -1 before a copy).
+  const TkvScreen* GetScreenToCopy() const { return fScreenToCopy; }
+  int GetElementToCopy() const { return fElementToCopy; }
   // The copy's origin: the current screen and preset (element).
   void StartPresetCopy();
   void StartElementCopy();

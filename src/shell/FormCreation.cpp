@@ -93,7 +93,9 @@ TKorvaForms::TKorvaForms(const TkvProgramSettings& settings, const TKeyboardTran
   Create<TEditOverlap>();
   Create<TEditSEB>();
   Create<TEditSource>();
-  Create<TFormCoder>()->SetLiveShowPage(showRoot);
+  auto* coderPanel = Create<TFormCoder>();
+  coderPanel->SetLiveShowPage(showRoot);
+  showRoot->SetCoderPanel(coderPanel);
   auto* extendedMain = Create<TExtendedMain>();
   Create<TOutputSettings>();
   Create<TInputSettings>();

@@ -632,13 +632,14 @@ bool TkvScreenList::CheckSamePresetIndexOnSelected() const {
 
 bool TkvScreenList::CheckPresetValidOnSelected(int preset) const {
   if (preset < 0 || preset >= TkvPresetList::kPresetCount) return false;
-  bool anySelected = false;
+  // One selected screen that cannot show it is enough to refuse it for all of them.
+  bool selected = false;
   for (int i = 0; i < Count(); ++i) {
     if (!GetItem(i)->GetSelected()) continue;
     if (!GetItem(i)->IsPresetValid(preset)) return false;
-    anySelected = true;
+    selected = true;
   }
-  return anySelected;
+  return selected;
 }
 
 void TkvScreenList::SetSamePresetOffsetAndIndexOnSelected() {

@@ -7,6 +7,7 @@
 #include "ConsoleOutput.h"
 #include "KeyboardDriverHard.h"
 #include "KeyboardEvents.h"
+#include "LiveLayerFrame.h"
 #include "LogCommander.h"
 #include "LogUnit.h"
 #include "ShowInfoFrame.h"
@@ -15,6 +16,7 @@
 #include "kvButton.h"
 #include "kvCoreVars.h"
 #include "kvFrmMenu.h"
+#include "ProgLayer.h"
 #include "kvMsgBox.h"
 #include "kvRaisedCount.h"
 #include "kvScreen.h"
@@ -22,11 +24,6 @@
 namespace {
 
 constexpr int kTBarMax = 1024;
-constexpr int kPresetsPerPage = 30;
-constexpr int kElementsPerPage = 26;
-constexpr int kSourcesPerPage = 24;
-
-bool InRange(int key, int first, int last) { return key >= first && key <= last; }
 
 }  // namespace
 
@@ -63,7 +60,17 @@ TShowRoot::TShowRoot(QWidget* parent)
   frame(lfProgTitle, "ProgTitle", "Title", [this] { return DescribeElement(); });
   frame(lfProgPIP, "ProgPIP", "PIP", [this] { return DescribeElement(); });
   frame(lfProgLogo, "ProgLogo", "Logo", [this] { return DescribeElement(); });
-  frame(lfProgLayer, "ProgLayer", "Element", [this] { return DescribeElement(); });
+  auto* layerFrame = new TLiveLayerFrame(
+      [this] { return DescribeElement(); },
+      [this] {
+        TkvScreen* screen = fSelection->CurrentScreen();
+        return TLiveLayerFrame::TEdited{screen, screen ? screen->GetPresets().GetItemIndex() : -1,
+                                        screen ? screen->GetElements().GetItemIndex() : -1};
+      },
+      this);
+  layerFrame->SetDisplayed(false);
+  fFrames[lfProgLayer] = layerFrame;
+  fProgLayer = layerFrame->Editor();
   frame(lfProgSource, "ProgSource", "Source", [this] { return DescribeSource(); });
 
   fMenu->Btn0->setText(QStringLiteral("Matrix"));
@@ -80,6 +87,14 @@ TShowRoot::TShowRoot(QWidget* parent)
       *this, [this](const std::function<bool()>& done, int timeoutMs) { return fWait(done, timeoutMs); }, nullptr,
       &fDisableProcessingTimer);
   fTakes = EngineTakes();
+  fDisplay = std::make_unique<TkvLiveDisplay>(*fSelection, DisplayLinks());
+  fJoystick = std::make_unique<TkvLiveJoystick>(*fSelection, JoystickLinks());
+  // The layer frame reports to the page: its joystick key, the settings LCD, the display.
+  TkvLayerProgrammer& programmer = fProgLayer->Programmer();
+  programmer.SetOnJoystickKey([this](int key) { SetJoyStickKey(key); });
+  programmer.SetOnSettingsLcd([this] { fDisplay->DisplaySettingsLCD(); });
+  programmer.SetOnRefreshDisplay([this] { UpdateDisplay(); });
+  programmer.SetOnSaveElement([](TkvScreen& screen, int element) { screen.GetElements().SaveItemToFile(element); });
 }
 
 TShowRootTakes TShowRoot::EngineTakes() {
@@ -118,7 +133,7 @@ TkvSelectionLinks TShowRoot::MakeLinks() {
   TkvSelectionLinks links;
   links.Screens = fScreens;
   links.Sources = fSources;
-  links.Console = ConsoleOutput();
+  links.Console = LiveConsole();
   links.Logger = fLogger;
   links.Wait = fWait;
   links.DisableProcessingTimer = &fDisableProcessingTimer;
@@ -136,6 +151,9 @@ TkvSelectionLinks TShowRoot::MakeLinks() {
     if (fCoreVars && fCoreVars->GetKeyboard()) fCoreVars->GetKeyboard()->SetFlushEventRequest(true);
   };
   links.Refresh = [this] { UpdateDisplay(); };
+  links.RefreshJoystick = [this] {
+    if (fJoystick) fJoystick->RefreshJoyMovingIncrement();
+  };
   links.AskDestination = [this](const QString& text) {
     if (!fDialogBoxCpy) fDialogBoxCpy = new TkvMsgBox();
     fDialogBoxCpy->ShowDialog(text, amtInformation, amcOk);
@@ -178,7 +196,7 @@ void TShowRoot::FormShow() {
     fLogger = fCoreVars->GetLogCommander()->CreateLogUnit(QStringLiteral("ShowRoot"), true);
   fSelection->Links().Logger = fLogger;
   fTakeEngine->SetLogger(fLogger);
-  fSelection->Links().Console = ConsoleOutput();
+  fSelection->Links().Console = LiveConsole();
   if (ShowOpen() && fScreens->GetItemIndex() < 0) {
     // First showing of this show: a fresh selection, the T-bar where the console has it.
     fSelection->InitShow();
@@ -198,7 +216,7 @@ void TShowRoot::hideEvent(QHideEvent* event) {
   TkvForm::hideEvent(event);
   if (event->spontaneous()) return;
   fSelection->fInShow = false;
-  if (IkvConsoleOutput* output = ConsoleOutput())
+  if (IkvConsoleOutput* output = LiveConsole())
     for (int key = 0; key < kKeyboardKeyCount; ++key) output->SetKeyLight(key, TKeyLight{});
   if (fLogger && fCoreVars && fCoreVars->GetLogCommander()) {
     fSelection->Links().Logger = nullptr;
@@ -285,6 +303,7 @@ void TShowRoot::OnInternalTimerUpdate(QObject* sender, int interval) {
     }
   }
   fSelection->InitReadyScreens();
+  fProgLayer->Programmer().OnTimerUpdate();
   if (fTakes.OnInternalTimer && fDisableProcessingTimer == 0) fTakes.OnInternalTimer();
 }
 
@@ -297,7 +316,10 @@ void TShowRoot::OnExternalTimerUpdate(QObject* sender, int interval) {
     if (IsActivePage()) UpdateClock();
     SetStatusText(QStringLiteral("Press \"Cancel\" to exit demo mode"), 0);
   }
-  if (fTakes.OnExternalTimer) fTakes.OnExternalTimer();
+  fDisplay->UpdateLCDDisplay();
+  fDisplay->UpdateFreezeKey();
+  fJoystick->Apply();
+  if (fTakes.OnExternalTimer && fDisableProcessingTimer == 0) fTakes.OnExternalTimer();
 }
 
 // --- console events ------------------------------------------------------------------------
@@ -341,41 +363,6 @@ bool TShowRoot::CheckTakeRunning() const {
 
 bool TShowRoot::CheckTakeRunningByTBar() const { return fTakes.TakeRunningByTBar && fTakes.TakeRunningByTBar(); }
 
-void TShowRoot::MessageKeyboardEvent(int key, bool pressed) {
-  if (!ShowOpen() || !fSelection->fInShow || fDisableProcessingTimer > 0) return;
-  KvLog(fLogger, QStringLiteral("MessageKeyboardEvent"),
-        QStringLiteral("%1 %2").arg(KeyboardKeyName(key),
-                                    pressed ? QStringLiteral("pressed") : QStringLiteral("released")));
-  const bool takeKey = key == kkTransitionTake || key == kkTransitionTakeBack || key == kkTransitionTakeTBar;
-  if (pressed) {
-    if (takeKey) {
-      if (fTakes.TakeKey) fTakes.TakeKey(key);
-    } else if (key == kkPresetSave) {
-      fSelection->fShowFreeElements = true;
-      UpdateDisplay();
-    }
-    // Every other key acts when released. (Its "pressed" light comes with the console
-    // lights, whose refresh also puts it back.)
-    return;
-  }
-  if (!takeKey) KeyReleased(key);
-}
-
-void TShowRoot::KeyReleased(int key) {
-  switch (fSelection->GetEditMode()) {
-    case emStandard:
-      StandardKeyReleased(key);
-      break;
-    case emCopyPreset:
-    case emCopyElement:
-      CopyKeyReleased(key);
-      break;
-    case emMultiScreen:
-      MultiScreenKeyReleased(key);
-      break;
-  }
-}
-
 void TShowRoot::SelectCopyScreen(int screenIndex) {
   const TkvScreen* current = fSelection->CurrentScreen();
   const TkvScreen* target = fScreens->GetItem(screenIndex);
@@ -383,121 +370,6 @@ void TShowRoot::SelectCopyScreen(int screenIndex) {
       target->GetScreenMode() != current->GetScreenMode())
     return;
   fSelection->SelectScreen(screenIndex);
-}
-
-void TShowRoot::CopyKeyReleased(int key) {
-  TkvShowSelection& selection = *fSelection;
-  TkvScreen* screen = selection.CurrentScreen();
-  const bool presetCopy = selection.GetEditMode() == emCopyPreset;
-  if (InRange(key, kkScreen1, kkScreen6)) {
-    SelectCopyScreen(key - kkScreen1);
-  } else if (presetCopy && InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
-    if (screen) selection.CopyDestinationPreset(screen->fCurrentPresetOffset + key - kkPreset1);
-  } else if (presetCopy && InRange(key, kkPresetSet1, kkPresetSet3)) {
-    if (screen) screen->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
-  } else if (!presetCopy && InRange(key, kkElement1, kkElement1 + kElementsPerPage - 1)) {
-    selection.CopyDestinationElement(selection.GetElementOffsetToCopy() + key - kkElement1);
-  } else if (!presetCopy && key == kkElementShift) {
-    selection.ToggleElementOffsetToCopy();
-  } else {
-    return;
-  }
-  UpdateDisplay();
-}
-
-void TShowRoot::MultiScreenKeyReleased(int key) {
-  TkvShowSelection& selection = *fSelection;
-  TkvScreen* first = fScreens->GetFirstItemSelected();
-  if (InRange(key, kkScreen1, kkScreen6)) {
-    TkvScreen* screen = fScreens->GetItem(key - kkScreen1);
-    screen->SetSelected(!screen->GetSelected());
-    fScreens->SetSamePresetOffsetAndIndexOnSelected();
-  } else if (key == kkScreenSelectMode) {
-    selection.SetEditMode(emStandard);
-    selection.OnAfterSelectionChange();
-    SetHelpPageURL(QStringLiteral("Help_01.html"));
-    selection.DisplayProgPreset();
-  } else if (InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
-    if (first && !CheckTakeRunning()) selection.SelectPreset(first->fCurrentPresetOffset + key - kkPreset1, true);
-  } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
-    for (int i = 0; i < fScreens->Count(); ++i)
-      if (fScreens->GetItem(i)->GetSelected())
-        fScreens->GetItem(i)->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
-  } else if (key == kkTransitionSelectMode) {
-    selection.SwitchStageScreenMode();
-  } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {
-    selection.SelectStageScreen(key - kkTransitionScreen1);
-  } else if (key == kkTransitionStepBack) {
-    if (fTakes.TakeKey) fTakes.TakeKey(key);
-  } else if (key == kkPresetActual) {
-    if (first && !CheckTakeRunning() && fScreens->CheckSameActualPresetIndexOnSelected())
-      selection.SelectPreset(first->fActualPresetIndex, true);
-  } else {
-    return;
-  }
-  UpdateDisplay();
-}
-
-void TShowRoot::StandardKeyReleased(int key) {
-  TkvShowSelection& selection = *fSelection;
-  TkvScreen* screen = selection.CurrentScreen();
-  TkvPreset* preset = screen ? screen->GetCurrentPreset() : nullptr;
-  const int screenIndex = selection.CurrentScreenIndex();
-
-  if (InRange(key, kkScreen1, kkScreen6)) {
-    selection.SelectScreen(key - kkScreen1);
-  } else if (InRange(key, kkPreset1, kkPreset1 + kPresetsPerPage - 1)) {
-    if (screen && !TakeRunningOn(screenIndex))
-      selection.SelectPreset(screen->fCurrentPresetOffset + key - kkPreset1, true);
-  } else if (InRange(key, kkPresetSet1, kkPresetSet3)) {
-    if (screen) screen->fCurrentPresetOffset = (key - kkPresetSet1) * kPresetsPerPage;
-  } else if (key == kkPresetSave) {
-    selection.fShowFreeElements = false;
-  } else if (InRange(key, kkElement1, kkElement1 + kElementsPerPage - 1)) {
-    if (preset) selection.SelectElement(preset->GetCurrentElementOffset() + key - kkElement1, true, true);
-  } else if (key == kkElementShift) {
-    if (preset) preset->SetCurrentElementOffset(preset->GetCurrentElementOffset() == 0 ? kElementsPerPage : 0);
-  } else if (InRange(key, kkSource1, kkSource1 + kSourcesPerPage - 1)) {
-    if (screen) selection.SelectSource(screen->fCurrentSourceOffset + key - kkSource1, true);
-  } else if (key == kkSourceShift) {
-    if (screen) screen->fCurrentSourceOffset = screen->fCurrentSourceOffset == 0 ? kSourcesPerPage : 0;
-  } else if (key == kkScreenSelectMode) {
-    selection.OnBeforeSelectionChange();
-    selection.SetEditMode(emMultiScreen);
-    fScreens->SetSamePresetOffsetAndIndexOnSelected();
-    SetHelpPageURL(QString());
-    selection.DisplayViewMultiScreen();
-  } else if (key == kkPresetSaveTo) {
-    selection.CopyPresetTo();
-  } else if (key == kkElementSaveTo) {
-    selection.CopyElementTo();
-  } else if (key == kkTransitionSelectMode) {
-    selection.SwitchStageScreenMode();
-  } else if (InRange(key, kkTransitionScreen1, kkTransitionScreen1 + 5)) {
-    selection.SelectStageScreen(key - kkTransitionScreen1);
-  } else if (key == kkTransitionStepBack) {
-    if (fTakes.TakeKey) fTakes.TakeKey(key);
-  } else if (key == kkPresetActual) {
-    if (screen && !TakeRunningOn(screenIndex)) selection.SelectPreset(screen->fActualPresetIndex, true);
-  } else if (key == kkPresetNext) {
-    if (preset && !TakeRunningOn(screenIndex)) {
-      if (preset->GetPresetStatus() == apsUndefined)
-        preset->SetPresetStatus(apsNext);
-      else if (preset->GetPresetStatus() == apsNext)
-        preset->SetPresetStatus(apsUndefined);
-    }
-  } else if (key == kkSettingsDown || key == kkSettingsUp) {
-    CycleFrames(key == kkSettingsDown ? 1 : -1);
-  } else if (key == kkSettingsLeft || key == kkSettingsRight) {
-    const int direction = key == kkSettingsLeft ? -1 : 1;
-    if (fFrames[lfProgPIP]->Displayed())
-      fFrames[lfProgPIP]->Select(direction);
-    else if (fFrames[lfProgTitle]->Displayed())
-      fFrames[lfProgTitle]->Select(direction);
-  } else {
-    return;
-  }
-  UpdateDisplay();
 }
 
 void TShowRoot::CycleFrames(int direction) {
@@ -526,17 +398,7 @@ void TShowRoot::MessageTBarEvent(int position) {
   if (fTakes.TBarEvent) fTakes.TBarEvent(position);
 }
 
-// The joystick and the coders act on the programming frames, which come later.
-void TShowRoot::MessageJoyPosEvent(int, int) {}
-void TShowRoot::MessageJoyBtnEvent(bool) {}
-void TShowRoot::MessageCoderEvent(int) {}
-
 // --- display -------------------------------------------------------------------------------
-
-void TShowRoot::UpdateDisplay() {
-  const TkvLiveFrame shown = fSelection->DisplayedFrame();
-  if (shown < lfCount) fFrames[shown]->ActualOnCurrent();
-}
 
 void TShowRoot::SetStatusText(const QString& text, int level) { fStatus->AddMessage(text, level); }
 

@@ -12,6 +12,9 @@
 #include <memory>
 
 #include "kvForm.h"
+#include "kvLiveDisplay.h"
+#include "kvLiveJoystick.h"
+#include "kvLiveKeyMap.h"
 #include "kvRuntimeLinks.h"
 #include "kvScreenInit.h"
 #include "kvShowSelection.h"
@@ -19,6 +22,8 @@
 #include "kvTakePage.h"
 
 class QLabel;
+class TFormCoder;
+class TProgLayer;
 class TkvMsgBox;
 class TkvFrmMenu;
 class TStatus;
@@ -90,6 +95,18 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
   void SetWaitFunction(TkvWaitFunction wait);
 
   TkvShowSelection& Selection() { return *fSelection; }
+  // The console's feedback and the joystick of the page.
+  TkvLiveDisplay& Display() { return *fDisplay; }
+  TkvLiveJoystick& Joystick() { return *fJoystick; }
+  // The coder panel the page slides in and the layer frame shows its coders on (not owned).
+  void SetCoderPanel(TFormCoder* panel);
+  TProgLayer* LayerFrame() const { return fProgLayer; }
+  // Where the page lights keys and writes the LCDs: the core services' console unless
+  // another one is given (tests).
+  void SetConsoleOutput(IkvConsoleOutput* output);
+  IkvConsoleOutput* LiveConsole() const;
+  // Binds the joystick to a settings key (15..19) or unbinds it (0).
+  void SetJoyStickKey(int key) { fJoystick->SetJoyStickKey(key); }
   const TkvTBarSeed& GetTBarSeed() const { return fTBarSeed; }
   TStatus* GetStatus() const { return fStatus; }
   TShowInfoFrame* Frame(TkvLiveFrame frame) const { return fFrames[frame]; }
@@ -124,8 +141,7 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
   void SetBargraphActive(bool active) override { SetBargraphType(active ? btBargraph : btInactive); }
   // The T-bar's position as the console last reported it (0..1024; 0 without a console).
   int GetTBarPosition() override;
-  // The joystick moves programming frames, which come later: nothing is pending yet.
-  void ClearJoyMovingIncrement() override {}
+  void ClearJoyMovingIncrement() override { fJoystick->ClearJoyMovingIncrement(); }
   bool GetMultiScreenEdit() const override { return fSelection->GetEditMode() == emMultiScreen; }
   // Makes the screen current (when it is not) and puts the preset on its preview.
   void SelectPresetOnPreview(int screen, int preset) override;
@@ -139,10 +155,13 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
   // The automatic player when it plays the demo now; none otherwise.
   IkvBot* RunningDemoPlayer() const;
   bool TakeRunningOn(int screen) const { return fTakes.TakeRunning && fTakes.TakeRunning(screen); }
-  void KeyReleased(int key);
-  void StandardKeyReleased(int key);
-  void CopyKeyReleased(int key);
-  void MultiScreenKeyReleased(int key);
+  // What a lit key starts (FormShowRootKeys.cpp).
+  void ActOnKey(const TkvLiveKeyAction& action);
+  void ActOnKeyOfMode(const TkvLiveKeyAction& action);
+  TkvLiveDisplayLinks DisplayLinks();
+  TkvLiveJoystickLinks JoystickLinks();
+  // Processing allowed: a show is shown, the page is in it, no wait holds it.
+  bool ProcessingAllowed() const { return ShowOpen() && fSelection->fInShow && fDisableProcessingTimer == 0; }
   // A screen key in a copy: only a screen of the same family and mode can take the copy.
   void SelectCopyScreen(int screen);
   void CycleFrames(int direction);
@@ -170,4 +189,9 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
   TStatus* fStatus;
   std::array<TShowInfoFrame*, lfCount> fFrames{};
   QPointer<TkvMsgBox> fDialogBoxCpy;
+  IkvConsoleOutput* fConsoleOverride = nullptr;
+  std::unique_ptr<TkvLiveDisplay> fDisplay;
+  std::unique_ptr<TkvLiveJoystick> fJoystick;
+  QPointer<TFormCoder> fCoderPanel;
+  TProgLayer* fProgLayer = nullptr;
 };

@@ -8,8 +8,11 @@
 
 #include "../../model/ModelTestSupport.h"
 #include "FakeMultiDriver.h"
+#include "FormCoder.h"
 #include "FormShowRoot.h"
 #include "KeyboardEvents.h"
+#include "ProgLayer.h"
+#include "RecordingConsoleOutput.h"
 #include "ShowInfoFrame.h"
 #include "Status.h"
 #include "TestSupport.h"
@@ -35,8 +38,12 @@ class ShowRootPage : public ::testing::Test {
     for (int i = 1; i < 6; ++i) fScreens.GetItem(i)->SetSubstituteMultiDriver(&fNoDevices);
     main.SetPresetElement(0, 0, true);
     main.SetPresetElementSource(0, 0, 2, stLive);
+    // As a loaded show has it: the element keys follow the element status.
+    main.UpdateAllPresetsElementStatus();
 
     fPage.SetOpenShow(&fScreens, &fSources);
+    // The page lights the keys it offers; a key that is not lit does nothing.
+    fPage.SetConsoleOutput(&fConsole);
     fPage.SetWaitFunction([this](const std::function<bool()>& done, int timeoutMs) {
       fWaits << timeoutMs;
       if (fDuringWait) fDuringWait();
@@ -57,6 +64,7 @@ class ShowRootPage : public ::testing::Test {
   TkvScreenList fScreens;
   TFakeMultiDriver fDevices;
   TFakeMultiDriver fNoDevices;
+  TRecordingConsoleOutput fConsole;
   TShowRoot fPage;
   QList<int> fWaits;
   std::function<void()> fDuringWait;
@@ -94,8 +102,28 @@ TEST_F(ShowRootPage, ConsoleKeysSelectAndTheFramesShowTheSelection) {
   Press(kkSettingsDown);  // source -> preset
   EXPECT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
 
+  const bool stage = Main().fStageSelected;
+  Press(kkTransitionScreen1);
+  EXPECT_NE(Main().fStageSelected, stage);
+
+  // The second screen has no device: its stage key is dark and does nothing.
+  EXPECT_EQ(fConsole.GetKeyLight(kkTransitionScreen1 + 1), TKeyLight{});
   Press(kkTransitionScreen1 + 1);
-  EXPECT_TRUE(fScreens.GetItem(1)->fStageSelected);
+  EXPECT_FALSE(fScreens.GetItem(1)->fStageSelected);
+}
+
+TEST_F(ShowRootPage, AKeyWhoseLightIsOffDoesNothingAndAHeldKeyShowsItIsPressed) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  fConsole.SetKeyLight(kkPreset1 + 4, TKeyLight{});
+  Press(kkPreset1 + 4);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1);
+
+  fPage.UpdateDisplay();
+  fPage.MessageKeyboardEvent(kkPreset1 + 4, true);
+  EXPECT_EQ(fConsole.GetKeyLight(kkPreset1 + 4), KvLight::Selected) << "feedback while held";
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), -1) << "a preset key acts on release";
+  fPage.MessageKeyboardEvent(kkPreset1 + 4, false);
+  EXPECT_EQ(Main().GetPresets().GetItemIndex(), 4);
 }
 
 TEST_F(ShowRootPage, SleepAndProcessPausesTwiceTheTimeAndDropsKeysMeanwhile) {
@@ -152,6 +180,47 @@ TEST_F(ShowRootPage, InTheMultiScreenModeAPresetKeyActsOnEverySelectedScreen) {
   Press(kkScreenSelectMode);
   EXPECT_EQ(fPage.Selection().GetEditMode(), emStandard);
   EXPECT_TRUE(fPage.Frame(lfProgPreset)->Displayed());
+}
+
+TEST_F(ShowRootPage, OnlyCodersOneToFourWithTheirKeyLitSlideTheCoderPanelIn) {
+  TFormCoder panel;
+  fPage.SetCoderPanel(&panel);
+  fConsole.SetKeyLight(kkSettingsEnter, KvLight::Usable);
+  fConsole.SetKeyLight(kkSettingsSet2, TFormCoder::kCoderLight);
+  fPage.MessageCoderEvent(0);  // tested against the Enter key, lit: still nothing
+  fPage.MessageCoderEvent(1);  // its key is dark
+  fPage.MessageCoderEvent(5);
+  EXPECT_EQ(panel.GetNextSlideTransition(), astNone);
+  fPage.MessageCoderEvent(2);
+  EXPECT_EQ(panel.GetNextSlideTransition(), astSlideIn);
+  fPage.SetCoderPanel(nullptr);
+}
+
+TEST_F(ShowRootPage, ASmallDeflectionMovesTheBoundLayerOneStepPerTickAndNothingAtRest) {
+  fPage.OnInternalTimerUpdate(nullptr, 25);
+  TFormCoder panel;
+  fPage.SetCoderPanel(&panel);
+  Press(kkPreset1);
+  Press(kkElement1);
+  ASSERT_TRUE(fPage.Frame(lfProgLayer)->Displayed());
+  Press(kkSettingsEltPos);
+  ASSERT_EQ(fPage.LayerFrame()->Programmer().GetMode(), lpmWindow);
+  EXPECT_EQ(fPage.Joystick().GetJoyStickKey(), kkSettingsEltPos);
+  EXPECT_FALSE(fConsole.CallsStartingWith("DisplayBitmap(clSettings, 2").isEmpty()) << "the picture of the binding";
+  const TkvElement& layer = *Main().GetElements().GetItem(0);
+  const int start = layer.GetHPos();
+
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  EXPECT_EQ(layer.GetHPos(), start) << "at rest";
+  fPage.MessageJoyPosEvent(0, 129);  // one past the centre
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  EXPECT_EQ(layer.GetHPos(), start + 2);
+  EXPECT_EQ(fConsole.GetLcdString(clSettings), QString::asprintf("H:%-5d V:%-5d", start + 2, layer.GetVPos()));
+  fPage.MessageJoyPosEvent(0, 128);
+  fPage.OnExternalTimerUpdate(nullptr, 75);
+  EXPECT_EQ(layer.GetHPos(), start + 2);
+  fPage.SetCoderPanel(nullptr);
 }
 
 // The main window's part of the console path: the posted messages go through the router.

@@ -1,0 +1,293 @@
+// The live page's console against the simulated console and a four-unit Tern2 wall: a
+// key that is not lit changes nothing anywhere, and the preset status, Take and T-bar keys
+// light up before, during and after a take, frame by frame as the console receives them.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "FormCoder.h"
+#include "FormCreation.h"
+#include "FormShowRoot.h"
+#include "LogOn.h"
+#include "Main.h"
+#include "ProgLayer.h"
+#include "ShellTestSupport.h"
+#include "ShowInfoFrame.h"
+#include "ShowMainMenu.h"
+#include "ShowSelect.h"
+#include "SimProcess.h"
+#include "TestSupport.h"
+#include "kvCoreVars.h"
+#include "kvDemoShow.h"
+#include "kvFakeSystem.h"
+#include "kvFrmMenu.h"
+#include "kvListBox.h"
+#include "kvProgramSettings.h"
+#include "kvScreen.h"
+#include "kvShowLibrary.h"
+#include "kvTimer.h"
+#include "kvUser.h"
+
+namespace {
+
+class LiveConsoleE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
+    KorvaSetClosing(false);
+    fNetwork.LocalIP = QStringLiteral("10.1.1.1");
+    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() +
+                           "\nUsb_Root=" + fData.filePath(QStringLiteral("usb")).toUtf8() +
+                           "\n[COM]\nPort=" + fSim.Port().toUtf8() + "\n";
+    fSettings = TkvProgramSettings::FromText(ini, fData.path());
+    const QString first = UniqueLoopbackAddress();
+    ASSERT_TRUE(fUnits.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
+        << fUnits.Error().toStdString();
+    TkvDemoShowSpec spec;
+    spec.DataFolder = fData.path();
+    spec.FirstAddress = first;
+    QString error;
+    ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+  }
+  void TearDown() override {
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    KorvaSetClosing(false);
+  }
+
+  // Logs the demo user on, opens the demo show with the console's Enter key and waits for
+  // its wall to be initialised on the live page.
+  std::vector<TUiScript::TStep> OpenDemoShow(TKorvaForms& forms) {
+    TkvCoreVars* coreVars = forms.Main()->GetCoreVars();
+    TkvShowLibrary* library = forms.ShowLibrary();
+    return {
+        {[] { return VisiblePage<TLogOn>() && VisiblePage<TLogOn>()->isEnabled(); },
+         [coreVars] {
+           TLogOn* logOn = VisiblePage<TLogOn>();
+           logOn->UserList()->ClickItem(coreVars->GetUsers()->IndexOf(kDemoUserName));
+           logOn->OkButton()->Click();
+         }},
+        {[coreVars] { return coreVars->GetCurrentUser() && !VisiblePage<TLogOn>(); },
+         [&forms] { forms.Main()->Menu->Btn1->Click(); }},
+        {[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
+         [] { VisiblePage<TShowMainMenu>()->UseButton()->Click(); }},
+        {[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
+         [this] { fSim.Post(QStringLiteral("tap kkSettingsEnter")); }},
+        {[&forms, library] {
+           TkvOpenShow* show = library->GetOpenShow();
+           return show && show->GetScreens()->GetItem(0)->fScreenInitialized &&
+                  forms.Find(QStringLiteral("TShowRoot"))->isVisible();
+         },
+         [] {}},
+    };
+  }
+  TkvScreen* Screen(TKorvaForms& forms, int index) {
+    TkvOpenShow* show = forms.ShowLibrary()->GetOpenShow();
+    return show ? show->GetScreens()->GetItem(index) : nullptr;
+  }
+  // The key light frames the console received since the log was cleared, for one key:
+  // the red and green rhythms of each, in order ("EEEE0000").
+  QStringList LightFrames(int key) {
+    QStringList lines;
+    fSim.Command(QStringLiteral("log"), &lines);
+    QStringList frames;
+    const QRegularExpression light(QStringLiteral("KEY_LIGHT @%1 ([0-9A-F]{8})").arg(key));
+    for (const QString& line : lines)
+      if (const QRegularExpressionMatch match = light.match(line); match.hasMatch() && line.contains(" rx "))
+        frames << match.captured(1);
+    return frames;
+  }
+  // Every file of the show with its last change.
+  QMap<QString, QDateTime> ShowFiles() {
+    QMap<QString, QDateTime> files;
+    QDirIterator it(fData.filePath(QStringLiteral("Demo")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString path = it.next();
+      if (!path.contains(QStringLiteral("/Logs/"))) files[path] = QFileInfo(path).lastModified();
+    }
+    return files;
+  }
+  // Runs the steps from the start of the program; the live page is closed should they stall.
+  void Run(TKorvaForms& forms, std::vector<TUiScript::TStep> steps, int timeoutMs) {
+    TUiScript script(steps);
+    TkvTimer giveUp([&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }, timeoutMs - 5000);
+    giveUp.SetEnabled(true);
+    forms.StartUp();
+    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, timeoutMs)) << "steps done: " << script.StepsDone();
+  }
+
+  TSimProcess fSim;
+  TSimProcess fUnits;
+  QTemporaryDir fData;
+  TkvFakeNetwork fNetwork;
+  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
+  TkvFakeDisplays fDisplays;
+  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
+  TkvProgramSettings fSettings;
+};
+
+TEST_F(LiveConsoleE2E, AKeyThatIsNotLitChangesNothingOnTheWireOrInFiles) {
+  TKorvaForms forms(fSettings);
+  auto steps = OpenDemoShow(forms);
+  QMap<QString, QDateTime> filesBefore;
+  bool stageBefore = false;
+  QString lightOfScreen2;
+  steps.push_back({[] { return true; },
+                   [&] {
+                     lightOfScreen2 = fSim.Command(QStringLiteral("light kkTransitionScreen2"));
+                     stageBefore = Screen(forms, 1)->fStageSelected;
+                     filesBefore = ShowFiles();
+                     for (int unit = 1; unit <= 4; ++unit)
+                       fUnits.Command(QStringLiteral("received d%1 clear").arg(unit));
+                     // The second screen has no units: its stage key is dark; the freeze key too
+                     // (nothing live on air); then a lit key, so that the dark ones were handled.
+                     fSim.Post(QStringLiteral("tap kkTransitionScreen2"));
+                     fSim.Post(QStringLiteral("tap kkSourceFreeze"));
+                     fSim.Post(QStringLiteral("tap kkElementSaveTo"));
+                     fSim.Post(QStringLiteral("tap kkScreen2"));
+                   }});
+  steps.push_back({[&] { return forms.ShowLibrary()->GetOpenShow()->GetScreens()->GetItemIndex() == 1; },
+                   [&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }});
+  Run(forms, steps, 50000);
+  EXPECT_TRUE(lightOfScreen2.contains(QStringLiteral("red=0000 green=0000"))) << lightOfScreen2.toStdString();
+  EXPECT_EQ(Screen(forms, 1)->fStageSelected, stageBefore);
+  for (int unit = 1; unit <= 4; ++unit) {
+    const QString received = fUnits.Command(QStringLiteral("received d%1").arg(unit));
+    EXPECT_FALSE(received.contains(QStringLiteral("FRZ"))) << unit << received.toStdString();
+  }
+  EXPECT_EQ(ShowFiles(), filesBefore);
+}
+
+TEST_F(LiveConsoleE2E, PresetStatusTakeAndTBarLightsBeforeDuringAndAfterATake) {
+  TKorvaForms forms(fSettings);
+  auto steps = OpenDemoShow(forms);
+  steps.push_back({[] { return true; }, [&] { fSim.Post(QStringLiteral("tap kkPreset2")); }});
+  steps.push_back({[&] { return Screen(forms, 0)->GetPresets().GetItemIndex() == 1; },
+                   [&] { fSim.Post(QStringLiteral("tap kkTransitionScreen1")); }});
+  QMap<int, QString> before;
+  steps.push_back({[&] {
+                     return Screen(forms, 0)->fStageSelected &&
+                            fSim.Command(QStringLiteral("light kkTransitionTake")).contains(QStringLiteral("FFFF"));
+                   },
+                   [&] {
+                     for (int key : {kkPresetActual, kkPresetNext, kkTransitionTake, kkTransitionTakeTBar})
+                       before[key] = fSim.Command(QStringLiteral("light %1").arg(key));
+                     fSim.Command(QStringLiteral("log clear"));
+                     fSim.Post(QStringLiteral("tap kkTransitionTake"));
+                   }});
+  // Once on air and the Take key dark again, the frames are read before the page closes
+  // (closing puts every light out).
+  QMap<int, QStringList> frames;
+  steps.push_back(
+      {[&] {
+         return Screen(forms, 0)->fActualPresetIndex == 1 &&
+                fSim.Command(QStringLiteral("light kkTransitionTake")).contains(QStringLiteral("red=0000 green=0000"));
+       },
+       [&] {
+         for (int key : {kkPresetActual, kkPresetNext, kkTransitionTake, kkTransitionTakeTBar})
+           frames[key] = LightFrames(key);
+         forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+       }});
+  Run(forms, steps, 60000);
+
+  // Before: the preview preset is ready to take.
+  EXPECT_TRUE(before[kkPresetActual].contains(QStringLiteral("red=AAAA green=0000")))
+      << before[kkPresetActual].toStdString();
+  EXPECT_TRUE(before[kkPresetNext].contains(QStringLiteral("red=FFFF green=0000")))
+      << before[kkPresetNext].toStdString();
+  EXPECT_TRUE(before[kkTransitionTake].contains(QStringLiteral("red=FFFF green=0000")))
+      << before[kkTransitionTake].toStdString();
+  // During the take the Take and next keys run; afterwards the preset is on air and
+  // nothing is left to take.
+  EXPECT_EQ(frames[kkTransitionTake], (QStringList{"EEEE0000", "00000000"}));
+  EXPECT_EQ(frames[kkPresetNext], (QStringList{"EEEE0000", "00000000"}));
+  EXPECT_EQ(frames[kkPresetActual], (QStringList{"FFFF0000"}));
+  // The T-bar key offers a T-bar take while the bar rests; a take by the key leaves it dark.
+  EXPECT_TRUE(before[kkTransitionTakeTBar].contains(QStringLiteral("red=FFFF green=0000")))
+      << before[kkTransitionTakeTBar].toStdString();
+  EXPECT_EQ(frames[kkTransitionTakeTBar], (QStringList{"00000000"}));
+}
+
+// A coder turned while the layer frame is in window adjustment moves the layer of the preset
+// on preview: the panel slides in at the first turn, the next turn moves the layer, and the
+// units receive the new position.
+TEST_F(LiveConsoleE2E, ACoderTurnedInWindowModeMovesTheLayerOnPreview) {
+  TKorvaForms forms(fSettings);
+  auto* page = static_cast<TShowRoot*>(forms.Find(QStringLiteral("TShowRoot")));
+  auto* panel = static_cast<TFormCoder*>(forms.Find(QStringLiteral("TFormCoder")));
+  auto steps = OpenDemoShow(forms);
+  const auto element = [&] { return Screen(forms, 0)->GetElements().GetItem(0); };
+  steps.push_back({[] { return true; }, [&] { fSim.Post(QStringLiteral("tap kkPreset2")); }});
+  steps.push_back({[&] { return Screen(forms, 0)->GetPresets().GetItemIndex() == 1; },
+                   [&] { fSim.Post(QStringLiteral("tap kkElement1")); }});
+  steps.push_back({[&] { return page->Frame(lfProgLayer)->Displayed(); },
+                   [&] { fSim.Post(QStringLiteral("tap kkSettingsEltPos")); }});
+  int hPos = 0;
+  QString boundLcd;
+  steps.push_back({[&] {
+                     boundLcd = fSim.Command(QStringLiteral("lcd 0"));
+                     return page->LayerFrame()->Programmer().GetMode() == lpmWindow &&
+                            page->Joystick().GetJoyStickKey() == kkSettingsEltPos &&
+                            boundLcd.contains(QStringLiteral("text=\"H:"));
+                   },
+                   [&] {
+                     hPos = element()->GetHPos();
+                     for (int unit = 1; unit <= 4; ++unit)
+                       fUnits.Command(QStringLiteral("received d%1 clear").arg(unit));
+                     fSim.Post(QStringLiteral("coder 1 3 start"));
+                   }});
+  steps.push_back({[&] { return panel->isVisible(); }, [&] { fSim.Post(QStringLiteral("coder 1 3")); }});
+  steps.push_back({[&] { return element()->GetHPos() != hPos; },
+                   [&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }});
+  Run(forms, steps, 50000);
+  EXPECT_GT(element()->GetHPos(), hPos);
+  // Bound to the position, the settings LCD shows its picture and the layer's position.
+  const QString text = QString::asprintf("H:%-5d V:%-5d", hPos, element()->GetVPos());
+  EXPECT_TRUE(boundLcd.contains(QStringLiteral("text=\"%1\" cursor=%2,24 bitmap=2").arg(text).arg((140 - 7 * 15) / 2)))
+      << boundLcd.toStdString();
+  EXPECT_EQ(Screen(forms, 0)->GetPresets().GetItem(1)->GetPresetStatus(), apsNext);
+  // The first unit holds the layer: its preview memory (index 1), layer 1, gets the new
+  // horizontal position; the memory on air (index 0) is left alone.
+  const QString first = fUnits.Command(QStringLiteral("received d1"));
+  EXPECT_TRUE(first.contains(QStringLiteral("1,1,%1pH").arg(32768 + element()->GetHPos()))) << first.toStdString();
+  EXPECT_FALSE(first.contains(QStringLiteral("0,1,"))) << first.toStdString();
+}
+
+// Holding an element key marks the presets that hold the element; holding the preset-save
+// key shows in green the elements that no preset uses. Released, the keys go back.
+TEST_F(LiveConsoleE2E, HeldElementAndPresetSaveKeys) {
+  TKorvaForms forms(fSettings);
+  auto steps = OpenDemoShow(forms);
+  const auto light = [&](const char* key) { return fSim.Command(QStringLiteral("light %1").arg(QLatin1String(key))); };
+  steps.push_back({[] { return true; }, [&] { fSim.Post(QStringLiteral("tap kkPreset1")); }});
+  steps.push_back({[&] { return light("kkElement1").contains(QStringLiteral("red=FFFF green=FFFF")); },
+                   [&] { fSim.Post(QStringLiteral("press kkElement1")); }});
+  QString held;
+  steps.push_back({[&] { return light("kkPreset2").contains(QStringLiteral("red=EAEA green=EAEA")); },
+                   [&] {
+                     held = light("kkPreset6");
+                     fSim.Post(QStringLiteral("release kkElement1"));
+                   }});
+  steps.push_back({[&] { return light("kkPreset2").contains(QStringLiteral("red=AAAA green=AAAA")); },
+                   [&] { fSim.Post(QStringLiteral("press kkPresetSave")); }});
+  steps.push_back({[&] { return light("kkElement2").contains(QStringLiteral("red=0000 green=FFFF")); },
+                   [&] { fSim.Post(QStringLiteral("release kkPresetSave")); }});
+  bool back = false;
+  steps.push_back({[&] { return light("kkElement2").contains(QStringLiteral("red=0000 green=AAAA")); },
+                   [&] {
+                     back = true;
+                     forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+                   }});
+  Run(forms, steps, 50000);
+  EXPECT_TRUE(back);
+  // Preset 6 is empty: it does not hold the element.
+  EXPECT_TRUE(held.contains(QStringLiteral("red=0000 green=AAAA"))) << held.toStdString();
+}
+
+}  // namespace
