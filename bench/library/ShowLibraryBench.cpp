@@ -1,7 +1,11 @@
 // Opening and saving a full show: six screens of 16 Tern2 units, 90 presets of 52 elements
 // each, against the plain XML parse of the same files. The units' connections are started
 // by the opening (as on the console) but not awaited. "rss_mb" is the process's resident
-// memory with the show open.
+// memory with the show open. Saving runs on the disk, where every file is synced, and on a
+// memory file system, where a sync costs nothing: the difference is the share spent
+// syncing.
+//
+//   build/bench/library/bench_library [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
@@ -62,6 +66,14 @@ QString FullShowFolder() {
   return folder.path();
 }
 
+// The same show on a memory file system.
+QString FullShowFolderInMemory() {
+  static QTemporaryDir folder(QStringLiteral("/dev/shm/bench_library-XXXXXX"));
+  static const bool written = (WriteFullShow(folder.path()), true);
+  (void)written;
+  return folder.path();
+}
+
 void BM_OpenShow(benchmark::State& state) {
   const QString folder = FullShowFolder();
   double rss = 0;
@@ -93,16 +105,20 @@ void BM_ParseShowFiles(benchmark::State& state) {
   state.counters["files"] = files.size();
 }
 
-void BM_SaveShow(benchmark::State& state) {
-  const QString folder = FullShowFolder();
+void SaveShowIn(benchmark::State& state, const QString& folder) {
   TkvOpenShow show;
   show.LoadShow(folder);
-  for (auto _ : state) benchmark::DoNotOptimize(show.SaveShow());
+  for (auto _ : state)
+    if (!show.SaveShow()) state.SkipWithError("the show was not saved");
 }
+
+void BM_SaveShow(benchmark::State& state) { SaveShowIn(state, FullShowFolder()); }
+void BM_SaveShowInMemory(benchmark::State& state) { SaveShowIn(state, FullShowFolderInMemory()); }
 
 BENCHMARK(BM_OpenShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseShowFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SaveShowInMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

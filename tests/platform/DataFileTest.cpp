@@ -52,6 +52,61 @@ TEST_F(DataFileTest, AFullDiskKeepsTheOldFileAndReportsFailure) {
   EXPECT_EQ(ReadAll(name), QByteArray(300, 'x'));
 }
 
+// Files saved in a batch replace their targets only at its commit, together; a batch that
+// ends without committing leaves every target and no temporary file behind.
+TEST_F(DataFileTest, ABatchReplacesItsFilesAtCommitOnly) {
+  Write(Path("A.xml"), "old a");
+  Write(Path("B.xml"), "old b");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Screen0"));
+  {
+    TkvDataFileBatch abandoned;
+    EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "lost"));
+    EXPECT_EQ(abandoned.PendingCount(), 1);
+  }
+  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Screen0"}));
+  EXPECT_EQ(ReadAll(Path("A.xml")), "old a");
+  ::chmod(QFile::encodeName(Path("B.xml")).constData(), 0640);
+
+  TkvDataFileBatch batch;
+  EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "new a"));
+  EXPECT_TRUE(KvSaveDataFile(Path("B.xml"), "new b"));
+  EXPECT_TRUE(KvSaveDataFile(Path("Screen0/C.xml"), "new c"));
+  EXPECT_EQ(ReadAll(Path("A.xml")), "old a") << "nothing replaced before the commit";
+  EXPECT_FALSE(QFile::exists(Path("Screen0/C.xml")));
+  {
+    TFullDisk full;
+    EXPECT_FALSE(KvSaveDataFile(Path("D.xml"), QByteArray(300, 'x'))) << "a failing file is refused at once";
+  }
+  QString error;
+  ASSERT_TRUE(batch.Commit(&error)) << error.toStdString();
+  EXPECT_EQ(ReadAll(Path("A.xml")), "new a");
+  EXPECT_EQ(ReadAll(Path("B.xml")), "new b");
+  EXPECT_EQ(ReadAll(Path("Screen0/C.xml")), "new c");
+  EXPECT_EQ(QFileInfo(Path("B.xml")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+            QFileDevice::Permissions(QFile::ReadGroup)) << "the replaced file's permissions stay";
+  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Screen0"}));
+  EXPECT_EQ(QDir(Path("Screen0")).entryList(QDir::Files | QDir::Hidden), QStringList{"C.xml"});
+  // Outside the batch a save is immediate again.
+  EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "after"));
+  EXPECT_EQ(ReadAll(Path("A.xml")), "after");
+}
+
+// A target that became a link between the write and the commit is not written through.
+TEST_F(DataFileTest, ABatchCommitRefusesATargetThatBecameALink) {
+  Write(Path("Secret.xml"), "secret");
+  TkvDataFileBatch batch;
+  EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "new a"));
+  EXPECT_TRUE(KvSaveDataFile(Path("B.xml"), "new b"));
+  ASSERT_TRUE(QFile::link(Path("Secret.xml"), Path("A.xml")));
+  QString error;
+  EXPECT_FALSE(batch.Commit(&error));
+  EXPECT_TRUE(error.contains("A.xml")) << error.toStdString();
+  EXPECT_EQ(ReadAll(Path("Secret.xml")), "secret");
+  EXPECT_TRUE(QFileInfo(Path("A.xml")).isSymLink());
+  EXPECT_EQ(ReadAll(Path("B.xml")), "new b");
+  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Secret.xml"}));
+}
+
 TEST_F(DataFileTest, IniAndRegistrySavesFailOnAFullDisk) {
   TkvIniRegistry registry(dir.path());
   ASSERT_TRUE(registry.WriteString("Software\\Korva", "Applied", "1.0"));

@@ -18,6 +18,10 @@ bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
     return Fail(
         error,
         QStringLiteral("bad wall: %1 units from %2 port %3").arg(spec.Units).arg(spec.FirstAddress).arg(spec.Port));
+  const bool withRouter = !spec.RouterAddress.isEmpty();
+  if (withRouter && (QHostAddress(spec.RouterAddress).toIPv4Address() == 0 || spec.RouterPort < 1 ||
+                     spec.RouterPort > 65535))
+    return Fail(error, QStringLiteral("bad router: %1 port %2").arg(spec.RouterAddress).arg(spec.RouterPort));
 
   TkvUserList users;
   users.SetDataPath(spec.DataFolder);
@@ -48,6 +52,10 @@ bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
     devices->SetDeviceConnectionSettings(i, ctTCP, comPort, localPort, QHostAddress(first + quint32(i)).toString(),
                                          spec.Port);
   }
+
+  if (withRouter)
+    show->GetMatrices()->AddMatrix(kDemoRouterName, spec.RouterModel, kDemoRouterId, spec.RouterAddress,
+                                   spec.RouterPort);
 
   // One live source per input, each alone on a preset of its own.
   TkvSourceList* sources = show->GetSources();
