@@ -3,7 +3,9 @@
 // by the opening (as on the console) but not awaited. "rss_mb" is the process's resident
 // memory with the show open. Saving runs on the disk, where every file is synced, and on a
 // memory file system, where a sync costs nothing: the difference is the share spent
-// syncing.
+// syncing. Before each timed save every file of the show is made to differ (a blank line
+// appended), so that every file is written again; a save of an unchanged show writes
+// nothing and only checks that its files are on the disk.
 //
 //   build/bench/library/bench_library [--benchmark_filter=...]
 
@@ -105,20 +107,41 @@ void BM_ParseShowFiles(benchmark::State& state) {
   state.counters["files"] = files.size();
 }
 
-void SaveShowIn(benchmark::State& state, const QString& folder) {
-  TkvOpenShow show;
-  show.LoadShow(folder);
-  for (auto _ : state)
-    if (!show.SaveShow()) state.SkipWithError("the show was not saved");
+QStringList XmlFilesIn(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << it.next();
+  return files;
 }
 
-void BM_SaveShow(benchmark::State& state) { SaveShowIn(state, FullShowFolder()); }
-void BM_SaveShowInMemory(benchmark::State& state) { SaveShowIn(state, FullShowFolderInMemory()); }
+void SaveShowIn(benchmark::State& state, const QString& folder, bool changed) {
+  TkvOpenShow show;
+  show.LoadShow(folder);
+  const QStringList files = XmlFilesIn(folder);
+  show.SaveShow();
+  for (auto _ : state) {
+    if (changed) {
+      state.PauseTiming();
+      for (const QString& path : files) {
+        QFile file(path);
+        if (file.open(QIODevice::Append)) file.write("\n");
+      }
+      state.ResumeTiming();
+    }
+    if (!show.SaveShow()) state.SkipWithError("the show was not saved");
+  }
+  state.counters["files"] = files.size();
+}
+
+void BM_SaveShow(benchmark::State& state) { SaveShowIn(state, FullShowFolder(), true); }
+void BM_SaveShowInMemory(benchmark::State& state) { SaveShowIn(state, FullShowFolderInMemory(), true); }
+void BM_SaveShowUnchanged(benchmark::State& state) { SaveShowIn(state, FullShowFolder(), false); }
 
 BENCHMARK(BM_OpenShow)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ParseShowFiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_SaveShow)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_SaveShowInMemory)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_SaveShowUnchanged)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

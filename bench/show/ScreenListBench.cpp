@@ -153,8 +153,16 @@ void SaveIn(benchmark::State& state, const QString& parent) {
   WriteFullShow(folder.path());
   TkvScreenList screens;
   screens.LoadScreens(folder.path());
-  // As the open show saves: the files reach the disk together.
+  // As the open show saves: the files reach the disk together. Every file is made to
+  // differ first, so that each is written again (an unchanged file is only synced).
+  const QStringList files = ShowFiles(folder.path());
   for (auto _ : state) {
+    state.PauseTiming();
+    for (const QString& path : files) {
+      QFile file(path);
+      if (file.open(QIODevice::Append)) file.write("\n");
+    }
+    state.ResumeTiming();
     TkvDataFileBatch batch;
     const bool saved = screens.SaveScreens(folder.path());
     if (!batch.Commit() || !saved) state.SkipWithError("the screens were not saved");

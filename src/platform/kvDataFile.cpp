@@ -52,9 +52,32 @@ TkvDataFileBatch* TkvDataFileBatch::Current() { return gCurrentBatch; }
 void TkvDataFileBatch::Discard() {
   for (TPending& pending : fPending) {
     if (pending.Fd >= 0) ::close(pending.Fd);
-    ::unlink(QFile::encodeName(pending.Temporary).constData());
+    if (!pending.Temporary.isEmpty()) ::unlink(QFile::encodeName(pending.Temporary).constData());
   }
   fPending.clear();
+}
+
+bool TkvDataFileBatch::AddUnchanged(const QString& fileName, const QByteArray& bytes) {
+  TFileDescriptor file;
+  file.fd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  struct stat status {};
+  if (file.fd < 0 || ::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size != bytes.size())
+    return false;
+  QByteArray held(bytes.size(), Qt::Uninitialized);
+  qsizetype got = 0;
+  while (got < held.size()) {
+    const ssize_t count = ::read(file.fd, held.data() + got, size_t(held.size() - got));
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    got += count;
+  }
+  if (held != bytes) return false;
+  TPending pending;
+  pending.Target = fileName;
+  pending.Fd = file.fd;
+  file.fd = -1;
+  fPending.push_back(pending);
+  return true;
 }
 
 bool TkvDataFileBatch::Add(const QString& fileName,
@@ -113,6 +136,7 @@ bool TkvDataFileBatch::Commit(QString* error) {
   for (TPending& pending : fPending) {
     ::close(pending.Fd);
     pending.Fd = -1;
+    if (pending.Temporary.isEmpty()) continue;  // unchanged, and now on the disk
     // Checked again: something may have put a link there since the file was written.
     QString reason;
     const bool replaceable = KvIsReplaceableFile(pending.Target, &reason);
@@ -235,6 +259,8 @@ bool KvSaveDataFileWith(const QString& fileName, const std::function<bool(QIODev
 }
 
 bool KvSaveDataFile(const QString& fileName, const QByteArray& bytes, QString* error) {
+  TkvDataFileBatch* batch = TkvDataFileBatch::Current();
+  if (batch && KvIsReplaceableFile(fileName) && batch->AddUnchanged(fileName, bytes)) return true;
   return KvSaveDataFileWith(
       fileName,
       [&bytes](QIODevice& out, QString&) {

@@ -46,8 +46,10 @@ bool KvSaveDataFileWith(const QString& fileName, const std::function<bool(QIODev
 // replaced atomically: it is either the old or the whole new one) and syncs each folder
 // once, so the new names survive a power cut. A batch that ends without Commit, or whose
 // Commit fails before the renames, removes its temporary files: no target changes.
-// Batches nest: files go to the innermost one; after its Commit a batch takes no more
-// files. Main thread (or one thread) only.
+// A file whose content would not change is not rewritten: Commit only makes sure that
+// its data is on the disk (which costs nothing when it already is). Batches nest: files go
+// to the innermost one; after its Commit a batch takes no more files. Main thread (or one
+// thread) only.
 class TkvDataFileBatch {
  public:
   TkvDataFileBatch();
@@ -66,11 +68,14 @@ class TkvDataFileBatch {
 
  private:
   friend bool KvSaveDataFileWith(const QString&, const std::function<bool(QIODevice&, QString&)>&, QString*);
+  friend bool KvSaveDataFile(const QString&, const QByteArray&, QString*);
   struct TPending {
     QString Target;
-    QString Temporary;
+    QString Temporary;  // empty: the target already holds the content
     int Fd = -1;
   };
+  // True when the target already holds Bytes; it is then kept to be synced at the commit.
+  bool AddUnchanged(const QString& fileName, const QByteArray& bytes);
   bool Add(const QString& fileName, const std::function<bool(QIODevice& out, QString& error)>& write,
            QString* error);
   void Discard();

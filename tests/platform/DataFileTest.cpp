@@ -67,10 +67,15 @@ TEST_F(DataFileTest, ABatchReplacesItsFilesAtCommitOnly) {
   EXPECT_EQ(ReadAll(Path("A.xml")), "old a");
   ::chmod(QFile::encodeName(Path("B.xml")).constData(), 0640);
 
+  Write(Path("Same.xml"), "same");
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(Path("Same.xml")).constData(), &before), 0);
+
   TkvDataFileBatch batch;
   EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "new a"));
   EXPECT_TRUE(KvSaveDataFile(Path("B.xml"), "new b"));
   EXPECT_TRUE(KvSaveDataFile(Path("Screen0/C.xml"), "new c"));
+  EXPECT_TRUE(KvSaveDataFile(Path("Same.xml"), "same"));
   EXPECT_EQ(ReadAll(Path("A.xml")), "old a") << "nothing replaced before the commit";
   EXPECT_FALSE(QFile::exists(Path("Screen0/C.xml")));
   {
@@ -84,8 +89,11 @@ TEST_F(DataFileTest, ABatchReplacesItsFilesAtCommitOnly) {
   EXPECT_EQ(ReadAll(Path("Screen0/C.xml")), "new c");
   EXPECT_EQ(QFileInfo(Path("B.xml")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
             QFileDevice::Permissions(QFile::ReadGroup)) << "the replaced file's permissions stay";
-  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Screen0"}));
+  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Same.xml", "Screen0"}));
   EXPECT_EQ(QDir(Path("Screen0")).entryList(QDir::Files | QDir::Hidden), QStringList{"C.xml"});
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(Path("Same.xml")).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "a file that would not change is not rewritten";
   // Outside the batch a save is immediate again.
   EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "after"));
   EXPECT_EQ(ReadAll(Path("A.xml")), "after");
