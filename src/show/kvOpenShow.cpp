@@ -47,6 +47,8 @@ void TkvOpenShow::FlushLists() {
 
 bool TkvOpenShow::LoadShow(const QString& folder) {
   fFullPath = folder;
+  // Screens made for this load are made once, by the load itself.
+  if (!fScreens) fScreens = std::make_unique<TkvScreenList>(fLogCommander, false);
   CreateLists();
   const QDir show(folder);
   bool loaded = fMatrices->LoadFromFile(show.filePath(TMatrixMultiDriver::kFileName));
