@@ -1,7 +1,6 @@
 #include "kvDataFile.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDateTime>
@@ -13,6 +12,7 @@
 #include <QSet>
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -80,8 +80,8 @@ bool TkvDataFileBatch::AddUnchanged(const QString& fileName, const QByteArray& b
   return true;
 }
 
-bool TkvDataFileBatch::Add(const QString& fileName,
-                           const std::function<bool(QIODevice& out, QString& error)>& write, QString* error) {
+bool TkvDataFileBatch::Add(const QString& fileName, const std::function<bool(QIODevice& out, QString& error)>& write,
+                           QString* error) {
   // The temporary file keeps the permissions of the file it replaces.
   struct stat target {};
   const QByteArray targetName = QFile::encodeName(fileName);
@@ -285,5 +285,5 @@ QString KvSetFileAside(const QString& fileName, const QString& kind) {
   }
   // rename(2) moves a link or a FIFO itself, never what it points to.
   return ::rename(QFile::encodeName(fileName).constData(), QFile::encodeName(aside).constData()) == 0 ? aside
-                                                                                                    : QString();
+                                                                                                      : QString();
 }

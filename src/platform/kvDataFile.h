@@ -76,8 +76,7 @@ class TkvDataFileBatch {
   };
   // True when the target already holds Bytes; it is then kept to be synced at the commit.
   bool AddUnchanged(const QString& fileName, const QByteArray& bytes);
-  bool Add(const QString& fileName, const std::function<bool(QIODevice& out, QString& error)>& write,
-           QString* error);
+  bool Add(const QString& fileName, const std::function<bool(QIODevice& out, QString& error)>& write, QString* error);
   void Discard();
 
   std::vector<TPending> fPending;

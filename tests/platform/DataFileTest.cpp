@@ -1,11 +1,11 @@
 // Data files on a failing disk and hostile files in the data folder.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "FullDisk.h"
 #include "kvDataFile.h"
@@ -28,7 +28,9 @@ void Write(const QString& name, const QByteArray& bytes) {
 class DataFileTest : public ::testing::Test {
  protected:
   QString Path(const QString& name) const { return dir.filePath(name); }
-  QStringList Entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+  QStringList Entries() const {
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
   QTemporaryDir dir;
 };
 
@@ -88,7 +90,8 @@ TEST_F(DataFileTest, ABatchReplacesItsFilesAtCommitOnly) {
   EXPECT_EQ(ReadAll(Path("B.xml")), "new b");
   EXPECT_EQ(ReadAll(Path("Screen0/C.xml")), "new c");
   EXPECT_EQ(QFileInfo(Path("B.xml")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
-            QFileDevice::Permissions(QFile::ReadGroup)) << "the replaced file's permissions stay";
+            QFileDevice::Permissions(QFile::ReadGroup))
+      << "the replaced file's permissions stay";
   EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Same.xml", "Screen0"}));
   EXPECT_EQ(QDir(Path("Screen0")).entryList(QDir::Files | QDir::Hidden), QStringList{"C.xml"});
   struct stat after {};

@@ -19,8 +19,8 @@ bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
         error,
         QStringLiteral("bad wall: %1 units from %2 port %3").arg(spec.Units).arg(spec.FirstAddress).arg(spec.Port));
   const bool withRouter = !spec.RouterAddress.isEmpty();
-  if (withRouter && (QHostAddress(spec.RouterAddress).toIPv4Address() == 0 || spec.RouterPort < 1 ||
-                     spec.RouterPort > 65535))
+  if (withRouter &&
+      (QHostAddress(spec.RouterAddress).toIPv4Address() == 0 || spec.RouterPort < 1 || spec.RouterPort > 65535))
     return Fail(error, QStringLiteral("bad router: %1 port %2").arg(spec.RouterAddress).arg(spec.RouterPort));
 
   TkvUserList users;

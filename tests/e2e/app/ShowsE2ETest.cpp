@@ -13,12 +13,12 @@
 #include "FormShowRoot.h"
 #include "LogOn.h"
 #include "Main.h"
+#include "MatrixConsts.h"
 #include "ShellTestSupport.h"
 #include "ShowMainMenu.h"
 #include "ShowSelect.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
-#include "MatrixConsts.h"
 #include "kvCoreVars.h"
 #include "kvDemoShow.h"
 #include "kvDispatch.h"
@@ -65,6 +65,15 @@ class ShowsE2E : public ::testing::Test {
     };
   }
 
+  // With KORVA_SCREENSHOTS naming a folder, the pages are pictured there as the test passes
+  // through them (the README's pictures of the show pages come from here).
+  static void Picture(QWidget* page, const QString& name) {
+    const QString folder = qEnvironmentVariable("KORVA_SCREENSHOTS");
+    if (folder.isEmpty() || !page) return;
+    QDir().mkpath(folder);
+    page->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+  }
+
   TSimProcess fSim;
   QTemporaryDir fData;
   TkvFakeNetwork fNetwork;
@@ -92,6 +101,7 @@ TEST_F(ShowsE2E, ANewShowTypedOnTheTouchKeyboardHasEveryFile) {
                      EXPECT_EQ(editor->Edit()->text(), QStringLiteral("Show"));
                      editor->Edit()->clear();
                      TypeOnScreen(editor, QStringLiteral("Expo"));
+                     Picture(editor, QStringLiteral("shows-new-name"));
                      editor->OkButton()->Click();
                    }});
   steps.push_back({[&forms] { return forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
@@ -162,16 +172,16 @@ TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
       << "the open show's unit addresses are taken";
 }
 
-
 // The wall's four units and the show's router, on addresses of their own, all connect once
 // the show opens; the router's address counts as taken like the units'.
 TEST_F(ShowsE2E, TheWallAndItsRouterConnectWhenTheShowOpens) {
   TSimProcess devices;
   const QString first = UniqueLoopbackAddress();
   const QString router = UniqueLoopbackAddress();
-  ASSERT_TRUE(devices.StartDevices(
-      {QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first), QStringLiteral("--device"),
-       QStringLiteral("matrix:tcp:%1:10500:model=%2:name=r").arg(router, MatrixMemberName(Extron_Matrix_Switcher_1616))}))
+  ASSERT_TRUE(devices.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first),
+                                    QStringLiteral("--device"),
+                                    QStringLiteral("matrix:tcp:%1:10500:model=%2:name=r")
+                                        .arg(router, MatrixMemberName(Extron_Matrix_Switcher_1616))}))
       << devices.Error().toStdString();
   TkvDemoShowSpec spec;
   spec.DataFolder = fData.path();
@@ -191,12 +201,19 @@ TEST_F(ShowsE2E, TheWallAndItsRouterConnectWhenTheShowOpens) {
   };
   auto steps = LogOnAndOpenShows(forms, kDemoUserName);
   steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
-                   [] { VisiblePage<TShowMainMenu>()->UseButton()->Click(); }});
+                   [] {
+                     Picture(VisiblePage<TShowMainMenu>(), QStringLiteral("shows-menu"));
+                     VisiblePage<TShowMainMenu>()->UseButton()->Click();
+                   }});
   steps.push_back({[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
-                   [&] { fSim.Post(QStringLiteral("tap kkSettingsEnter")); }});
+                   [&] {
+                     Picture(VisiblePage<TShowSelect>(), QStringLiteral("shows-select"));
+                     fSim.Post(QStringLiteral("tap kkSettingsEnter"));
+                   }});
   bool readyWhileLive = false;
   steps.push_back({[&] { return forms.Find(QStringLiteral("TShowRoot"))->isVisible() && allReady(); },
                    [&] {
+                     Picture(forms.Find(QStringLiteral("TShowRoot")), QStringLiteral("shows-live"));
                      readyWhileLive = true;
                      forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
                    }});
@@ -279,25 +296,23 @@ TEST_F(ShowsE2E, ThePresetOfTheDemoShowGoesOnAirWithTheTakeKey) {
     TkvOpenShow* show = library->GetOpenShow();
     return show ? show->GetScreens()->GetItem(0) : nullptr;
   };
-  const auto received = [&units](int unit) {
-    return units.Command(QStringLiteral("received d%1").arg(unit));
-  };
+  const auto received = [&units](int unit) { return units.Command(QStringLiteral("received d%1").arg(unit)); };
   auto steps = LogOnAndOpenShows(forms, kDemoUserName);
   steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
                    [] { VisiblePage<TShowMainMenu>()->UseButton()->Click(); }});
   steps.push_back({[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
                    [&] { fSim.Post(QStringLiteral("tap kkSettingsEnter")); }});
   // The screen initialises by itself once its units are ready.
-  steps.push_back({[&] { return wall() && wall()->fScreenInitialized && forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
-                   [&] {
-                     for (int unit = 1; unit <= 4; ++unit) units.Command(QStringLiteral("received d%1 clear").arg(unit));
-                     fSim.Post(QStringLiteral("tap kkPreset2"));
-                   }});
+  steps.push_back(
+      {[&] { return wall() && wall()->fScreenInitialized && forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
+       [&] {
+         for (int unit = 1; unit <= 4; ++unit) units.Command(QStringLiteral("received d%1 clear").arg(unit));
+         fSim.Post(QStringLiteral("tap kkPreset2"));
+       }});
   // The wall takes part in the next take once its stage key is pressed.
   steps.push_back({[&] { return wall()->GetPresets().GetItemIndex() == 1; },
                    [&] { fSim.Post(QStringLiteral("tap kkTransitionScreen1")); }});
-  steps.push_back({[&] { return wall()->fStageSelected; },
-                   [&] { fSim.Post(QStringLiteral("tap kkTransitionTake")); }});
+  steps.push_back({[&] { return wall()->fStageSelected; }, [&] { fSim.Post(QStringLiteral("tap kkTransitionTake")); }});
   bool onAir = false;
   steps.push_back({[&] { return wall()->fActualPresetIndex == 1; },
                    [&] {
