@@ -46,10 +46,11 @@ bool KvSaveDataFileWith(const QString& fileName, const std::function<bool(QIODev
 // replaced atomically: it is either the old or the whole new one) and syncs each folder
 // once, so the new names survive a power cut. A batch that ends without Commit, or whose
 // Commit fails before the renames, removes its temporary files: no target changes.
-// A file whose content would not change is not rewritten: Commit only makes sure that
-// its data is on the disk (which costs nothing when it already is). Batches nest: files go
-// to the innermost one; after its Commit a batch takes no more files. Main thread (or one
-// thread) only.
+// Until the commit a target still reads as its old content, so nothing inside a batch
+// may read back a file it saved there. A file whose content would not change is not
+// rewritten: Commit only makes sure that its data is on the disk (which costs nothing
+// when it already is). Batches nest: files go to the innermost one; after its Commit a
+// batch takes no more files. Main thread (or one thread) only.
 class TkvDataFileBatch {
  public:
   TkvDataFileBatch();
