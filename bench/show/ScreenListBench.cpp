@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "kvDataFile.h"
 #include "kvScreen.h"
 #include "kvSourceContext.h"
 #include "kvXml.h"
@@ -152,16 +153,29 @@ void SaveIn(benchmark::State& state, const QString& parent) {
   WriteFullShow(folder.path());
   TkvScreenList screens;
   screens.LoadScreens(folder.path());
-  for (auto _ : state) benchmark::DoNotOptimize(screens.SaveScreens(folder.path()));
+  // As the open show saves: the files reach the disk together. Every file is made to
+  // differ first, so that each is written again (an unchanged file is only synced).
+  const QStringList files = ShowFiles(folder.path());
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const QString& path : files) {
+      QFile file(path);
+      if (file.open(QIODevice::Append)) file.write("\n");
+    }
+    state.ResumeTiming();
+    TkvDataFileBatch batch;
+    const bool saved = screens.SaveScreens(folder.path());
+    if (!batch.Commit() || !saved) state.SkipWithError("the screens were not saved");
+  }
 }
 
 // Every file replaced atomically and synced to the disk.
 void BM_ScreensSaveOnDisk(benchmark::State& state) { SaveIn(state, QDir::currentPath()); }
-BENCHMARK(BM_ScreensSaveOnDisk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreensSaveOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on a memory file system: what is left is building and writing the files.
 void BM_ScreensSaveInMemory(benchmark::State& state) { SaveIn(state, QStringLiteral("/dev/shm")); }
-BENCHMARK(BM_ScreensSaveInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreensSaveInMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -36,6 +37,52 @@ bool KvSaveDataFile(const QString& fileName, const QByteArray& bytes, QString* e
 // false to give up (with its reason in *error); each of its writes must be checked.
 bool KvSaveDataFileWith(const QString& fileName, const std::function<bool(QIODevice& out, QString& error)>& write,
                         QString* error = nullptr);
+
+// Saving many files at once (a whole show) for about the cost of one sync instead of one
+// per file. While a batch lives on this thread, KvSaveDataFile and KvSaveDataFileWith
+// write their temporary file next to the target (all the same checks; false when that
+// fails) and leave it there. Commit then starts the write-back of every temporary file,
+// waits until each one's data is on the disk, renames each over its target (each file is
+// replaced atomically: it is either the old or the whole new one) and syncs each folder
+// once, so the new names survive a power cut. A batch that ends without Commit, or whose
+// Commit fails before the renames, removes its temporary files: no target changes.
+// Until the commit a target still reads as its old content, so nothing inside a batch
+// may read back a file it saved there. A file whose content would not change is not
+// rewritten: Commit only makes sure that its data is on the disk (which costs nothing
+// when it already is). Batches nest: files go to the innermost one; after its Commit a
+// batch takes no more files. Main thread (or one thread) only.
+class TkvDataFileBatch {
+ public:
+  TkvDataFileBatch();
+  ~TkvDataFileBatch();
+  TkvDataFileBatch(const TkvDataFileBatch&) = delete;
+  TkvDataFileBatch& operator=(const TkvDataFileBatch&) = delete;
+
+  // True when every file of the batch replaced its target and is on the disk with its
+  // folder; false (reason in *error) otherwise. Saves after it no longer go to this batch;
+  // a second Commit does nothing (true).
+  bool Commit(QString* error = nullptr);
+  int PendingCount() const { return int(fPending.size()); }
+
+  // The batch files go to now, or null.
+  static TkvDataFileBatch* Current();
+
+ private:
+  friend bool KvSaveDataFileWith(const QString&, const std::function<bool(QIODevice&, QString&)>&, QString*);
+  friend bool KvSaveDataFile(const QString&, const QByteArray&, QString*);
+  struct TPending {
+    QString Target;
+    QString Temporary;  // empty: the target already holds the content
+    int Fd = -1;
+  };
+  // True when the target already holds Bytes; it is then kept to be synced at the commit.
+  bool AddUnchanged(const QString& fileName, const QByteArray& bytes);
+  bool Add(const QString& fileName, const std::function<bool(QIODevice& out, QString& error)>& write, QString* error);
+  void Discard();
+
+  std::vector<TPending> fPending;
+  TkvDataFileBatch* fOuter;
+};
 
 // Renames a data file that cannot be read to "<name>.bad-<yyyyMMdd-HHmmss>" (a number is
 // added when that name is taken), so that a later save never replaces it. The new name,

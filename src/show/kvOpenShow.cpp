@@ -1,6 +1,9 @@
 #include "kvOpenShow.h"
 
 #include <QDir>
+#include <QtDebug>
+
+#include "kvDataFile.h"
 
 TkvOpenShow::TkvOpenShow(TLogCommander* logCommander, TkvScreen::TStatusMessage status)
     : fLogCommander(logCommander), fStatus(std::move(status)) {}
@@ -44,6 +47,8 @@ void TkvOpenShow::FlushLists() {
 
 bool TkvOpenShow::LoadShow(const QString& folder) {
   fFullPath = folder;
+  // Screens made for this load are made once, by the load itself.
+  if (!fScreens) fScreens = std::make_unique<TkvScreenList>(fLogCommander, false);
   CreateLists();
   const QDir show(folder);
   bool loaded = fMatrices->LoadFromFile(show.filePath(TMatrixMultiDriver::kFileName));
@@ -58,21 +63,36 @@ bool TkvOpenShow::LoadShow(const QString& folder) {
   return true;
 }
 
+namespace {
+// The files written in the batch reach the disk together; the show counts as saved only
+// once they all have.
+bool CommitShowFiles(TkvDataFileBatch& batch, bool written) {
+  QString error;
+  if (batch.Commit(&error)) return written;
+  qWarning().noquote() << "Show not saved:" << error;
+  return false;
+}
+}  // namespace
+
 bool TkvOpenShow::SaveShow() {
   if (fFullPath.isEmpty()) return false;
   CreateLists();
   const QDir show(fFullPath);
+  TkvDataFileBatch batch;
   bool saved = fScreens->SaveScreens(fFullPath);
   saved = fMatrices->SaveToFile(show.filePath(TMatrixMultiDriver::kFileName)) && saved;
-  return fSources->SaveToFile(show.filePath(kSourcesFileName)) && saved;
+  saved = fSources->SaveToFile(show.filePath(kSourcesFileName)) && saved;
+  return CommitShowFiles(batch, saved);
 }
 
 bool TkvOpenShow::SaveScreen(int index) {
   if (fFullPath.isEmpty() || !fScreens || index < 0 || index >= fScreens->Count()) return false;
   const QDir show(fFullPath);
+  TkvDataFileBatch batch;
   bool saved = fScreens->SaveToFile(show.filePath(kScreensFileName));
   saved = fScreens->GetItem(index)->SaveScreen(fFullPath, index) && saved;
-  return fSources->SaveToFile(show.filePath(kSourcesFileName)) && saved;
+  saved = fSources->SaveToFile(show.filePath(kSourcesFileName)) && saved;
+  return CommitShowFiles(batch, saved);
 }
 
 bool TkvOpenShow::SaveMatrices() {

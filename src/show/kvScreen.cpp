@@ -563,9 +563,9 @@ bool TkvScreen::LoadScreen(const QString& showFolder, int number) {
   return loaded;
 }
 
-TkvScreenList::TkvScreenList(TLogCommander* logCommander)
+TkvScreenList::TkvScreenList(TLogCommander* logCommander, bool createScreens)
     : TkvListOf(QStringLiteral("Screens")), fLogCommander(logCommander) {
-  CreateDefaultItems();
+  if (createScreens) CreateDefaultItems();
 }
 
 std::unique_ptr<TkvListItem> TkvScreenList::CreateItem() const { return std::make_unique<TkvScreen>(fLogCommander); }
@@ -578,6 +578,7 @@ std::unique_ptr<TkvListItem> TkvScreenList::CreateDefaultItem(int index) const {
 
 bool TkvScreenList::LoadScreens(const QString& showFolder) {
   bool loaded = LoadFromFile(QDir(showFolder).filePath(kScreensFileName));
+  if (!loaded && Count() != kScreenCount) CreateDefaultItems();
   for (int i = 0; i < Count(); ++i) {
     SetItemIndex(i);
     loaded = GetItem(i)->LoadScreen(showFolder, i) && loaded;

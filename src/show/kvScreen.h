@@ -282,7 +282,10 @@ class TkvScreenList : public TkvListOf<TkvScreen> {
  public:
   static constexpr int kScreenCount = 6;
 
-  explicit TkvScreenList(TLogCommander* logCommander = nullptr);
+  // Six screens with their creation content; with CreateScreens false the list starts
+  // empty, for a LoadScreens that follows at once (the screens are then made only once,
+  // from the file or with their creation content).
+  explicit TkvScreenList(TLogCommander* logCommander = nullptr, bool createScreens = true);
 
   // The first selected screen, or none.
   TkvScreen* GetFirstItemSelected() const { return GetItem(GetFirstItemIndexSelected()); }

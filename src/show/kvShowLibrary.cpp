@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -79,6 +80,37 @@ bool CopyShowContent(const QString& source, const QString& target) {
   return copiedAll;
 }
 
+// Every file and folder of the copy on the disk before it takes a show's place, so that a
+// power cut after the swap never leaves a show of empty files. False when a sync failed.
+bool SyncCopy(const QString& folder) {
+  const auto sync = [](const QString& path, int flags, bool data) {
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool synced = (data ? ::fdatasync(fd) : ::fsync(fd)) == 0;
+    ::close(fd);
+    return synced;
+  };
+  bool synced = true;
+  QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QFileInfo entry(it.next());
+    if (entry.isSymLink()) continue;
+    if (entry.isDir())
+      synced = sync(entry.filePath(), O_RDONLY | O_DIRECTORY, false) && synced;
+    else if (entry.isFile())
+      synced = sync(entry.filePath(), O_RDONLY | O_NONBLOCK, true) && synced;
+  }
+  return sync(folder, O_RDONLY | O_DIRECTORY, false) && synced;
+}
+
+void SyncFolder(const QString& folder) {
+  const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
 // Writes what a removable key still holds in its caches.
 void FlushFileSystem(const QString& folder) {
   const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -97,7 +129,7 @@ bool KvCopyShowFolder(const QString& source, const QString& target,
   const QString old = HiddenSibling(target, QStringLiteral(".old"));
   RemoveFullDir(copy);  // left by an interrupted copy
   if (!QDir().mkpath(QFileInfo(target).path()) || !CopyShowContent(sourceInfo.absoluteFilePath(), copy) ||
-      (prepare && !prepare(copy))) {
+      (prepare && !prepare(copy)) || !SyncCopy(copy)) {
     RemoveFullDir(copy);
     return false;
   }
@@ -114,6 +146,8 @@ bool KvCopyShowFolder(const QString& source, const QString& target,
     RemoveFullDir(copy);
     return false;
   }
+  // The new name on the disk before the show it replaces goes.
+  SyncFolder(QFileInfo(target).absolutePath());
   if (replacing) RemoveFullDir(old);
   return true;
 }

@@ -1,11 +1,11 @@
 // Data files on a failing disk and hostile files in the data folder.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "FullDisk.h"
 #include "kvDataFile.h"
@@ -28,7 +28,9 @@ void Write(const QString& name, const QByteArray& bytes) {
 class DataFileTest : public ::testing::Test {
  protected:
   QString Path(const QString& name) const { return dir.filePath(name); }
-  QStringList Entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot); }
+  QStringList Entries() const {
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  }
   QTemporaryDir dir;
 };
 
@@ -50,6 +52,70 @@ TEST_F(DataFileTest, AFullDiskKeepsTheOldFileAndReportsFailure) {
   EXPECT_EQ(Entries(), QStringList{"Users.xml"});
   EXPECT_TRUE(KvSaveDataFile(name, QByteArray(300, 'x')));
   EXPECT_EQ(ReadAll(name), QByteArray(300, 'x'));
+}
+
+// Files saved in a batch replace their targets only at its commit, together; a batch that
+// ends without committing leaves every target and no temporary file behind.
+TEST_F(DataFileTest, ABatchReplacesItsFilesAtCommitOnly) {
+  Write(Path("A.xml"), "old a");
+  Write(Path("B.xml"), "old b");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("Screen0"));
+  {
+    TkvDataFileBatch abandoned;
+    EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "lost"));
+    EXPECT_EQ(abandoned.PendingCount(), 1);
+  }
+  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Screen0"}));
+  EXPECT_EQ(ReadAll(Path("A.xml")), "old a");
+  ::chmod(QFile::encodeName(Path("B.xml")).constData(), 0640);
+
+  Write(Path("Same.xml"), "same");
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(Path("Same.xml")).constData(), &before), 0);
+
+  TkvDataFileBatch batch;
+  EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "new a"));
+  EXPECT_TRUE(KvSaveDataFile(Path("B.xml"), "new b"));
+  EXPECT_TRUE(KvSaveDataFile(Path("Screen0/C.xml"), "new c"));
+  EXPECT_TRUE(KvSaveDataFile(Path("Same.xml"), "same"));
+  EXPECT_EQ(ReadAll(Path("A.xml")), "old a") << "nothing replaced before the commit";
+  EXPECT_FALSE(QFile::exists(Path("Screen0/C.xml")));
+  {
+    TFullDisk full;
+    EXPECT_FALSE(KvSaveDataFile(Path("D.xml"), QByteArray(300, 'x'))) << "a failing file is refused at once";
+  }
+  QString error;
+  ASSERT_TRUE(batch.Commit(&error)) << error.toStdString();
+  EXPECT_EQ(ReadAll(Path("A.xml")), "new a");
+  EXPECT_EQ(ReadAll(Path("B.xml")), "new b");
+  EXPECT_EQ(ReadAll(Path("Screen0/C.xml")), "new c");
+  EXPECT_EQ(QFileInfo(Path("B.xml")).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+            QFileDevice::Permissions(QFile::ReadGroup))
+      << "the replaced file's permissions stay";
+  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Same.xml", "Screen0"}));
+  EXPECT_EQ(QDir(Path("Screen0")).entryList(QDir::Files | QDir::Hidden), QStringList{"C.xml"});
+  struct stat after {};
+  ASSERT_EQ(::stat(QFile::encodeName(Path("Same.xml")).constData(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "a file that would not change is not rewritten";
+  // Outside the batch a save is immediate again.
+  EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "after"));
+  EXPECT_EQ(ReadAll(Path("A.xml")), "after");
+}
+
+// A target that became a link between the write and the commit is not written through.
+TEST_F(DataFileTest, ABatchCommitRefusesATargetThatBecameALink) {
+  Write(Path("Secret.xml"), "secret");
+  TkvDataFileBatch batch;
+  EXPECT_TRUE(KvSaveDataFile(Path("A.xml"), "new a"));
+  EXPECT_TRUE(KvSaveDataFile(Path("B.xml"), "new b"));
+  ASSERT_TRUE(QFile::link(Path("Secret.xml"), Path("A.xml")));
+  QString error;
+  EXPECT_FALSE(batch.Commit(&error));
+  EXPECT_TRUE(error.contains("A.xml")) << error.toStdString();
+  EXPECT_EQ(ReadAll(Path("Secret.xml")), "secret");
+  EXPECT_TRUE(QFileInfo(Path("A.xml")).isSymLink());
+  EXPECT_EQ(ReadAll(Path("B.xml")), "new b");
+  EXPECT_EQ(Entries(), (QStringList{"A.xml", "B.xml", "Secret.xml"}));
 }
 
 TEST_F(DataFileTest, IniAndRegistrySavesFailOnAFullDisk) {

@@ -51,6 +51,19 @@ QMap<QString, QByteArray> Tree(const QString& folder) {
   return tree;
 }
 
+// The member names of a tar archive (the 512-byte headers, each followed by its content).
+QStringList TarMembers(const QByteArray& tar) {
+  QStringList names;
+  for (qsizetype at = 0; at + 512 <= tar.size();) {
+    const QByteArray header = tar.mid(at, 512);
+    if (header.count('\0') == 512) break;  // the archive's end
+    names << QString::fromUtf8(header.left(100).constData());
+    const qint64 size = header.mid(124, 12).trimmed().replace('\0', "").toLongLong(nullptr, 8);
+    at += 512 + (size + 511) / 512 * 512;
+  }
+  return names;
+}
+
 QByteArray ShowsFile(const QList<std::tuple<QString, QString, int>>& shows) {
   QByteArray items;
   for (int i = 0; i < shows.size(); ++i) {
@@ -92,6 +105,8 @@ class ShowLibrary : public ::testing::Test {
     fLibrary.GetOpenShow()->SaveShow();
     fLibrary.CloseShow();
     WriteFile(QDir(ShowFolder(name)).filePath(QStringLiteral("Logs/Log_1_Dispatch.txt")), "dispatch log");
+    WriteFile(QDir(ShowFolder(name)).filePath(QStringLiteral("Logs/Log_2_Screen 1.txt")), "screen log");
+    WriteFile(QDir(ShowFolder(name)).filePath(QStringLiteral("Logs/Notes.txt")), "not a log");
     WriteFile(QDir(ShowFolder(name)).filePath(QStringLiteral("Old.bak/Presets.xml")), "old");
     WriteFile(QDir(ShowFolder(name)).filePath(QStringLiteral("Notes/Cues.txt")), "cue list");
   }
@@ -314,6 +329,11 @@ TEST_F(ShowLibrary, ExportCarriesTheShowWithoutLogsAndItsLogPack) {
   EXPECT_FALSE(exported.exists(QStringLiteral("Logs/Log_1_Dispatch.txt")));
   EXPECT_TRUE(
       QFileInfo::exists(QDir(ShowFolder(QStringLiteral("Expo"))).filePath(QStringLiteral("Logs/Log_1_Dispatch.txt"))));
+  // The pack holds the show's log files under their bare names, and nothing else.
+  QStringList members = TarMembers(ReadFile(exported.filePath(QStringLiteral("Logs/LogPack.tar"))));
+  members.sort();
+  EXPECT_EQ(members, (QStringList{QStringLiteral("Log_1_Dispatch.txt"), QStringLiteral("Log_2_Screen 1.txt")}));
+  EXPECT_TRUE(QFileInfo::exists(QDir(KeyShows()).filePath(kShowsFileName)));
 
   TkvShowList onKey;
   ASSERT_EQ(fLibrary.ReadUsbShows(onKey), TkvShowResult::Done);

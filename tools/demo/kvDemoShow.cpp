@@ -8,8 +8,6 @@
 #include "kvUser.h"
 
 namespace {
-constexpr int kDemoRouterId = 1;
-
 bool Fail(QString* error, const QString& text) {
   if (error) *error = text;
   return false;
@@ -90,7 +88,7 @@ bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error) {
   }
   if (routerModel) {
     TkvScreen* wall = show->GetScreens()->GetItem(0);
-    show->GetMatrices()->AddMatrix(QStringLiteral("Main router"), *routerModel, kDemoRouterId,
+    show->GetMatrices()->AddMatrix(kDemoRouterName, *routerModel, kDemoRouterId,
                                    KvDemoRouterAddress(spec), spec.RouterPort);
     // The first wall's next inputs are fed by the router's first outputs; a source behind
     // each of the router's first inputs, each on a preset of its own after the live ones.

@@ -33,6 +33,9 @@ struct TkvDemoShowSpec {
 // The router's address: the given one, or the one after the wall's last unit.
 QString KvDemoRouterAddress(const TkvDemoShowSpec& spec);
 
+inline constexpr int kDemoRouterId = 1;
+inline const QString kDemoRouterName = QStringLiteral("Main router");
+
 inline const QString kDemoUserName = QStringLiteral("Demo");
 inline const QString kDemoShowName = QStringLiteral("Demo");
 

@@ -1,19 +1,32 @@
 // The show pages in the application against the simulated console and units: a show
 // created by typing its name on the touch keyboard, the demo show opened from the show
-// selection with the console's Enter key, whose four Tern2 units then connect, and one of
-// its presets put on air with the console's keys.
+// selection with the console's Enter key, whose four Tern2 units (and its matrix router,
+// when it has one) then connect, one of its presets put on air with the console's keys, and
+// a show that lost a screen folder opened after the operator read what was missing.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 
 #include "ShowsE2EFixture.h"
+#include "MatrixConsts.h"
+#include "ShowMainMenu.h"
+#include "ShowSelect.h"
 #include "TestSupport.h"
 #include "kvTimer.h"
 
 namespace {
 
 using ShowsE2E = TShowsE2EFixture;
+
+// With KORVA_SCREENSHOTS naming a folder, the pages are pictured there as the test passes
+// through them (the README's pictures of the show pages come from here).
+void Picture(QWidget* page, const QString& name) {
+  const QString folder = qEnvironmentVariable("KORVA_SCREENSHOTS");
+  if (folder.isEmpty() || !page) return;
+  QDir().mkpath(folder);
+  page->grab().save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
 
 TEST_F(ShowsE2E, ANewShowTypedOnTheTouchKeyboardHasEveryFile) {
   TKorvaForms forms(fSettings);
@@ -33,6 +46,7 @@ TEST_F(ShowsE2E, ANewShowTypedOnTheTouchKeyboardHasEveryFile) {
                      EXPECT_EQ(editor->Edit()->text(), QStringLiteral("Show"));
                      editor->Edit()->clear();
                      TypeOnScreen(editor, QStringLiteral("Expo"));
+                     Picture(editor, QStringLiteral("shows-new-name"));
                      editor->OkButton()->Click();
                    }});
   steps.push_back({[&forms] { return forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
@@ -101,6 +115,110 @@ TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
   EXPECT_EQ(forms.Main()->GetCoreVars()->GetCurrentShow(), library->GetOpenShowItem());
   EXPECT_FALSE(forms.Main()->GetCoreVars()->CheckIPAddressAvailable(third, QString()))
       << "the open show's unit addresses are taken";
+}
+
+// The wall's four units and the show's router, on addresses of their own, all connect once
+// the show opens; the router's address counts as taken like the units'.
+TEST_F(ShowsE2E, TheWallAndItsRouterConnectWhenTheShowOpens) {
+  TSimProcess devices;
+  const QString first = UniqueLoopbackAddress();
+  const QString router = UniqueLoopbackAddress();
+  ASSERT_TRUE(devices.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first),
+                                    QStringLiteral("--device"),
+                                    QStringLiteral("matrix:tcp:%1:10500:model=%2:name=r")
+                                        .arg(router, MatrixMemberName(Extron_Matrix_Switcher_1616))}))
+      << devices.Error().toStdString();
+  TkvDemoShowSpec spec;
+  spec.DataFolder = fData.path();
+  spec.FirstAddress = first;
+  spec.RouterAddress = router;
+  spec.RouterModel = MatrixMemberName(Extron_Matrix_Switcher_1616);
+  QString error;
+  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+
+  TKorvaForms forms(fSettings);
+  TkvShowLibrary* library = forms.ShowLibrary();
+  const auto allReady = [library] {
+    TkvOpenShow* show = library->GetOpenShow();
+    if (!show) return false;
+    TkvMultiDriver* units = show->GetScreens()->GetItem(0)->GetIMultiDriver();
+    return units->GetNbDevices() == 4 && units->CheckDevicesReady(false) && show->IsMatrixReady(kDemoRouterId);
+  };
+  auto steps = LogOnAndOpenShows(forms, kDemoUserName);
+  steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
+                   [] {
+                     Picture(VisiblePage<TShowMainMenu>(), QStringLiteral("shows-menu"));
+                     VisiblePage<TShowMainMenu>()->UseButton()->Click();
+                   }});
+  steps.push_back({[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
+                   [&] {
+                     Picture(VisiblePage<TShowSelect>(), QStringLiteral("shows-select"));
+                     fSim.Post(QStringLiteral("tap kkSettingsEnter"));
+                   }});
+  bool readyWhileLive = false;
+  steps.push_back({[&] { return forms.Find(QStringLiteral("TShowRoot"))->isVisible() && allReady(); },
+                   [&] {
+                     Picture(forms.Find(QStringLiteral("TShowRoot")), QStringLiteral("shows-live"));
+                     readyWhileLive = true;
+                     forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+                   }});
+  TUiScript script(steps);
+  TkvTimer giveUp([&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }, 40000);
+  giveUp.SetEnabled(true);
+  forms.StartUp();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 45000)) << "steps done: " << script.StepsDone();
+  EXPECT_TRUE(readyWhileLive);
+  TkvOpenShow* show = library->GetOpenShow();
+  ASSERT_NE(show, nullptr);
+  EXPECT_EQ(show->GetMatrixName(kDemoRouterId), kDemoRouterName);
+  EXPECT_TRUE(devices.Command(QStringLiteral("state r")).contains(QStringLiteral(" peers=1 ")))
+      << devices.Command(QStringLiteral("state r")).toStdString();
+  for (int unit = 1; unit <= 4; ++unit)
+    EXPECT_TRUE(devices.Command(QStringLiteral("state d%1").arg(unit)).contains(QStringLiteral(" peers=1 ")))
+        << devices.Command(QStringLiteral("state d%1").arg(unit)).toStdString();
+  EXPECT_FALSE(forms.Main()->GetCoreVars()->CheckIPAddressAvailable(router, QString()))
+      << "the open show's router address is taken";
+}
+
+// A show whose "Screen3" folder is gone: the operator reads that files were missing, then
+// the show is open with that screen's creation content and the other screens as saved.
+TEST_F(ShowsE2E, AShowMissingAScreenFolderOpensWithDefaultsAfterTheMessage) {
+  TkvDemoShowSpec spec;
+  spec.DataFolder = fData.path();
+  spec.FirstAddress = UniqueLoopbackAddress();
+  QString error;
+  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+  const QDir show(fData.filePath(kDemoUserName + QLatin1Char('/') + kDemoShowName));
+  ASSERT_TRUE(QDir(show.filePath(QStringLiteral("Screen3"))).removeRecursively());
+
+  TKorvaForms forms(fSettings);
+  TkvShowLibrary* library = forms.ShowLibrary();
+  auto steps = LogOnAndOpenShows(forms, kDemoUserName);
+  steps.push_back({[] { return VisiblePage<TShowMainMenu>() && VisiblePage<TShowMainMenu>()->isEnabled(); },
+                   [] { VisiblePage<TShowMainMenu>()->UseButton()->Click(); }});
+  steps.push_back({[] { return VisiblePage<TShowSelect>() && VisiblePage<TShowSelect>()->List()->GetItemIndex() == 0; },
+                   [] { VisiblePage<TShowSelect>()->OpenButton()->Click(); }});
+  QString message;
+  steps.push_back(AnswerMessage(QStringLiteral("Some files were missing while loading the show."), true, &message));
+  bool liveShown = false;
+  steps.push_back({[&] { return forms.Find(QStringLiteral("TShowRoot"))->isVisible(); },
+                   [&] {
+                     liveShown = true;
+                     forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
+                   }});
+  TUiScript script(steps);
+  forms.StartUp();
+  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 30000)) << "steps done: " << script.StepsDone();
+  EXPECT_EQ(message, KvShowResultText(TkvShowResult::FilesMissing));
+  EXPECT_TRUE(liveShown);
+  ASSERT_TRUE(library->IsShowOpen());
+  TkvScreenList* screens = library->GetOpenShow()->GetScreens();
+  ASSERT_EQ(screens->Count(), 6);
+  EXPECT_EQ(screens->GetItem(0)->GetName(), QStringLiteral("Main wall"));
+  EXPECT_EQ(screens->GetItem(0)->GetIMultiDriver()->GetNbDevices(), 4);
+  EXPECT_EQ(screens->GetItem(3)->GetIMultiDriver()->GetNbDevices(), 0);
+  EXPECT_EQ(screens->GetItem(3)->GetPresets().GetItem(0)->GetElementInPresetString(),
+            TkvPresetList().GetItem(0)->GetElementInPresetString());
 }
 
 // The demo show on air from the console alone: a preset key puts preset 2 on the wall's
