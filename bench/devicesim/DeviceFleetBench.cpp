@@ -7,7 +7,6 @@
 // KORVA_BENCH_QUIET_S sets the quiet window in seconds [10]; KORVA_BENCH_UNITS the number
 // of units [96].
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include <QTimer>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 #include "SimProcess.h"
@@ -46,15 +47,21 @@ qint64 WakeUps() {
 double CpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 template <class Condition>
 bool ProcessUntil(Condition condition, int timeoutMs) {
   QDeadlineTimer deadline(timeoutMs);
+  // The one-argument processEvents sleeps until something happens (the two-argument one
+  // never sleeps: it would spin and count its spinning as the console's CPU). The timer
+  // wakes the wait so that the deadline is noticed on a silent link.
+  QTimer wake;
+  wake.start(50);
   while (!condition()) {
     if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   }
   return true;
 }
@@ -97,7 +104,8 @@ void BM_QuietDeviceFleet(benchmark::State& state) {
   for (int k = 0; k < units; ++k) {
     auto driver = std::make_unique<TTern2Driver>();
     driver->GetComDriver()->SetConType(ctTCP);
-    driver->GetComDriver()->SetIPRemoteAddress(QHostAddress(QHostAddress(first).toIPv4Address() + quint32(k)).toString());
+    driver->GetComDriver()->SetIPRemoteAddress(
+        QHostAddress(QHostAddress(first).toIPv4Address() + quint32(k)).toString());
     driver->GetComDriver()->SetIPRemotePort(10500);
     drivers.push_back(std::move(driver));
   }

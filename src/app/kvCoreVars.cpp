@@ -1,6 +1,7 @@
 #include "kvCoreVars.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 
 #include "ConsoleOutput.h"
@@ -160,7 +161,15 @@ QString TkvCoreVars::FormatKorvaTime(const QTime& localTime, qint32 offsetHour, 
 
 QString TkvCoreVars::GetKorvaTime() const {
   const TTimeOffset offset = fSetup->GetTimeOffset();
-  return FormatKorvaTime(QTime::currentTime(), offset.Hour, offset.Minute);
+  // Time zones differ from UTC by whole seconds: the local time's second changes exactly
+  // when the UTC second does.
+  const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+  if (second != fKorvaTimeSecond || !(offset == fKorvaTimeOffset)) {
+    fKorvaTime = FormatKorvaTime(QTime::currentTime(), offset.Hour, offset.Minute);
+    fKorvaTimeSecond = second;
+    fKorvaTimeOffset = offset;
+  }
+  return fKorvaTime;
 }
 
 QString TkvCoreVars::GetNewDeviceIPAddress() const {

@@ -133,6 +133,11 @@ class TkvCoreVars : public QObject {
   QString fUsbPath;
   std::unique_ptr<TkvUserList> fUsers;
   std::unique_ptr<TkvSetup> fSetup;
+  // The clock text of the current second: the pages ask for it on every 75 ms tick, and
+  // reading the local time costs a look at the time zone each time.
+  mutable qint64 fKorvaTimeSecond = -1;
+  mutable TTimeOffset fKorvaTimeOffset;
+  mutable QString fKorvaTime;
   std::unique_ptr<IkvBot> fBot;
   std::unique_ptr<TLogCommander> LogCommander;
   std::unique_ptr<TKeyboardDriverHard> fKeyboard;

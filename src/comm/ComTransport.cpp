@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <exception>
+#include <sys/socket.h>
 
 #include "ComPort2.h"
 #include "ComText.h"
@@ -81,7 +82,7 @@ bool TComTransport::Send(const QByteArray& data) {
         Log("SendError", "TCP connection not established yet, nothing sent");
         return false;
       }
-      if (fTCP->write(data) == data.size()) return true;
+      if (WriteTcp(data)) return true;
       TcpFailed("Write failed : " + fTCP->errorString());
       return false;
     case ctNONE: break;
@@ -240,6 +241,24 @@ void TComTransport::TcpReadyRead(QTcpSocket* socket) {
     fPendingReads.emplace_back(ctTCP, chunk);
   }
   PostDelivery();
+}
+
+bool TComTransport::WriteTcp(const QByteArray& data) {
+  // A write through the socket's buffer switches its write notifier on and, once flushed,
+  // off again: each switch wakes the event loop, for every ping of every device. A command
+  // on a link with nothing waiting goes to the system at once instead; whatever the system
+  // does not take (a full send buffer, an error) goes the socket's own way behind it, so
+  // the bytes keep their order and a failure is reported as before.
+  qint64 sent = 0;
+  const qintptr descriptor = fTCP->socketDescriptor();
+  if (descriptor >= 0 && fTCP->bytesToWrite() == 0) {
+    const ssize_t written =
+        ::send(int(descriptor), data.constData(), std::size_t(data.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (written > 0) sent = written;
+  }
+  if (sent == data.size()) return true;
+  const qint64 rest = data.size() - sent;
+  return fTCP->write(data.constData() + sent, rest) == rest;
 }
 
 void TComTransport::TcpFailed(const QString& reason) {

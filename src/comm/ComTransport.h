@@ -90,6 +90,8 @@ class TComTransport : public QObject, private IUdpReceiver {
   void WatchTcpSocket(QTcpSocket* socket);
   void RetireTcpSocket();
   void TcpReadyRead(QTcpSocket* socket);
+  // Writes a command on the TCP link; false when the socket refused it.
+  bool WriteTcp(const QByteArray& data);
   void TcpFailed(const QString& reason);
   void Deliver(TConnectionType from, const QByteArray& data);
   void PostDelivery();

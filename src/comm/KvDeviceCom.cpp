@@ -1,10 +1,10 @@
 #include "KvDeviceCom.h"
 
-#include <algorithm>
-
 #include <QPointer>
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
-#include "ComText.h"
 #include "LogUnit.h"
 
 TDeviceComDriver::TDeviceComDriver(QObject* parent) : QObject(parent) {
@@ -97,40 +97,57 @@ void TDeviceComDriver::ParseReception() {
 }
 
 bool TDeviceComDriver::ParseLine(QByteArrayView line, TDeviceCommand& command) {
+  // One pass over the line, with no call per character or part: a read-back brings
+  // thousands of lines in one chunk.
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  if (begin == end) return false;  // an empty line
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
   // InsertToken: the comma goes before the first digit (the last character excepted),
   // or before the last character when there is none: "iK2,1,13" -> "iK,2,1,13",
   // "READY" -> "READ,Y".
-  qsizetype split = line.size() - 1;
-  for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-    if (line[i] >= '0' && line[i] <= '9') {
-      split = i;
+  const char* split = end - 1;
+  for (const char* p = begin; p + 1 < end; ++p) {
+    if (isDigit(*p)) {
+      split = p;
       break;
     }
   }
-  if (split < 0) return false;  // an empty line
-  const QByteArrayView name = line.first(split);
+  const qsizetype nameSize = split - begin;
   // A comma before the first digit would make a digit-free part, never an integer.
-  if (name.contains(',')) return false;
-  const QByteArrayView rest = line.sliced(split);
+  if (nameSize > 0 && std::memchr(begin, ',', std::size_t(nameSize))) return false;
 
-  // Split the rest at the commas; a trailing empty part is not a part. The last part is
-  // the value, the ones before it are the list indices.
-  // Resizing an unshared array keeps its storage: no allocation per line.
-  command.Name.resize(name.size());
-  std::copy(name.begin(), name.end(), command.Name.data());
+  // Split the rest at the commas; a trailing empty part is not a part. Each part is an
+  // integer (an optional sign and at least one digit, within int); the last part is the
+  // value, the ones before it are the list indices.
+  // The name is copied only when it differs from the last line's (a read-back reports one
+  // variable's elements in a row); resizing an unshared array keeps its storage.
+  if (command.Name.size() != nameSize || !std::equal(begin, split, command.Name.constData())) {
+    command.Name.resize(nameSize);
+    std::copy(begin, split, command.Name.data());
+  }
   command.ListIndex.clear();
-  int number = 0;
-  qsizetype start = 0;
   bool haveValue = false;
-  while (start < rest.size()) {
-    qsizetype comma = rest.indexOf(',', start);
-    const bool last = comma < 0;
-    if (last) comma = rest.size();
-    if (!ComText::ParseInteger(rest.sliced(start, comma - start), number)) return false;
+  for (const char* p = split; p < end;) {
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+      negative = *p == '-';
+      ++p;
+    }
+    const quint64 limit =
+        negative ? quint64(std::numeric_limits<int>::max()) + 1u : quint64(std::numeric_limits<int>::max());
+    quint64 magnitude = 0;
+    const char* const digits = p;
+    for (; p < end && *p != ','; ++p) {
+      if (!isDigit(*p)) return false;
+      magnitude = magnitude * 10 + quint64(*p - '0');
+      if (magnitude > limit) return false;  // also stops the sum long before it could overflow
+    }
+    if (p == digits) return false;  // an empty part or a lone sign
     if (haveValue) command.ListIndex.push_back(command.Value);
-    command.Value = number;
+    command.Value = negative ? int(-qint64(magnitude)) : int(magnitude);
     haveValue = true;
-    start = comma + 1;
+    if (p < end) ++p;  // the comma
   }
   return haveValue;
 }

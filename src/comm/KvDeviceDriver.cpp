@@ -1,13 +1,19 @@
 #include "KvDeviceDriver.h"
 
-#include <QPointer>
-
 #include "ComText.h"
 #include "LogCommander.h"
 #include "LogUnit.h"
 
 namespace {
 const QString kLogUnitPrefix = "DeviceDriver_";
+
+// Answer codes are two or three letters: a plain loop beats a call to a general compare.
+bool SameBytes(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    if (a.data()[i] != b.data()[i]) return false;
+  return true;
+}
 }  // namespace
 
 TDeviceDriver::TDeviceDriver(TLogCommander* logCommander, QObject* parent)
@@ -39,6 +45,7 @@ TDeviceDriver::TDeviceDriver(TLogCommander* logCommander, QObject* parent)
 }
 
 TDeviceDriver::~TDeviceDriver() {
+  for (TLifeGuard* guard = fLifeGuards; guard; guard = guard->fOuter) guard->fDriver = nullptr;
   fSupervisor.SetOnConnectionChange(nullptr);
   fSupervisor.SetOnConnectedChange(nullptr);
   fComDriver->SetOnConnected(nullptr);
@@ -57,12 +64,14 @@ TDeviceDriver::~TDeviceDriver() {
 void TDeviceDriver::CreateVariables(std::span<const TDeviceVariableDescriptor> rows) {
   for (const TDeviceVariableDescriptor& row : rows) fListVariables.push_back(std::make_unique<TDeviceVariable>(row));
   fAnswerIndex.clear();
+  fLastAnswer = -1;
 }
 
 void TDeviceDriver::AddVariable(std::unique_ptr<TDeviceVariable> variable) {
   if (!variable) return;
   fListVariables.push_back(std::move(variable));
   fAnswerIndex.clear();
+  fLastAnswer = -1;
 }
 
 TDeviceVariable* TDeviceDriver::GetVariable(int varIndex) const {
@@ -134,7 +143,8 @@ bool TDeviceDriver::SendSetCommand(int varIndex, const TListIndex& listIndex, qu
   if (!CheckCommand("SendVar", varIndex, listIndex)) return false;
   TDeviceVariable* variable = GetVariable(varIndex);
   variable->SetLastRequest(listIndex, value);
-  const QByteArray text = ConvertListIndexToString(listIndex, true) + QByteArray::number(value) + variable->GetRequest();
+  const QByteArray text =
+      ConvertListIndexToString(listIndex, true) + QByteArray::number(value) + variable->GetRequest();
   const bool sent = fComDriver->Send(text);
   if (Logging()) Log("SendVar", ComText::EscapeForLog(text));
   return sent;
@@ -143,10 +153,17 @@ bool TDeviceDriver::SendSetCommand(int varIndex, const TListIndex& listIndex, qu
 // --- reception ----------------------------------------------------------------------------
 
 int TDeviceDriver::FindAnswer(const QByteArray& cmd) const {
+  // A read-back reports the elements of one variable after another: the last answer
+  // found is usually the next one too.
+  if (fLastAnswer >= 0 && fLastAnswer < VarCount() &&
+      SameBytes(fListVariables[std::size_t(fLastAnswer)]->GetAnswer(), cmd))
+    return fLastAnswer;
   if (fAnswerIndex.isEmpty()) {
     for (int i = VarCount() - 1; i >= 0; --i) fAnswerIndex.insert(fListVariables[std::size_t(i)]->GetAnswer(), i);
   }
-  return fAnswerIndex.value(cmd, -1);
+  const int found = fAnswerIndex.value(cmd, -1);
+  if (found >= 0) fLastAnswer = found;
+  return found;
 }
 
 void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* sender, const QByteArray& cmd,
@@ -166,24 +183,30 @@ void TDeviceDriver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* send
     return;
   }
   // Checked before anything is raised: no event carries an element the variable does
-  // not have or a value no variable can hold.
+  // not have or a value no variable can hold. The list index is checked once; the
+  // element number serves every access after it.
   const auto indexText = [&] { return QString::fromLatin1(ConvertListIndexToString(listIndex, false)); };
-  if (!variable->CheckListIndexValid(listIndex)) {
-    Log("CmdReceived", QString("%1 [%2] %3 : no such element, ignored").arg(variable->GetName(), indexText()).arg(value));
+  const int element = variable->FindElement(listIndex);
+  if (element < 0) {
+    Log("CmdReceived",
+        QString("%1 [%2] %3 : no such element, ignored").arg(variable->GetName(), indexText()).arg(value));
     return;
   }
   if (value < 0 || value > 65535) {
-    Log("CmdReceived", QString("%1 [%2] %3 : value out of 0..65535, ignored").arg(variable->GetName(), indexText()).arg(value));
+    Log("CmdReceived",
+        QString("%1 [%2] %3 : value out of 0..65535, ignored").arg(variable->GetName(), indexText()).arg(value));
     return;
   }
 
-  QPointer<TDeviceDriver> self(this);
-  if (fOnAfterVariableReceived) fOnAfterVariableReceived(this, varIndex, listIndex);
-  if (!self) return;
-  const quint16 oldValue = variable->GetValue(listIndex);
+  if (fOnAfterVariableReceived) {
+    TLifeGuard alive(*this);
+    fOnAfterVariableReceived(this, varIndex, listIndex);
+    if (!alive.Alive()) return;
+  }
+  const quint16 oldValue = variable->GetValueAt(element);
   if (Logging()) Log("CmdReceived", QString("%1 [%2] %3").arg(variable->GetName(), indexText()).arg(value));
-  variable->SetValue(listIndex, quint16(value));
-  if (GetConnectionState() == csRETREIVING) variable->SetLastRequest(listIndex, quint16(value));
+  variable->SetValueAt(element, quint16(value));
+  if (GetConnectionState() == csRETREIVING) variable->SetLastRequestAt(element, quint16(value));
   if (value != oldValue && fOnAfterVariableChange) fOnAfterVariableChange(this, varIndex, listIndex);
 }
 

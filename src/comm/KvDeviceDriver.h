@@ -12,12 +12,12 @@
 // Main thread only. Event handlers may close or reopen the driver; they must not delete it.
 
 #include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <span>
-#include <QHash>
 #include <vector>
 
 #include "KvDeviceCom.h"
@@ -104,19 +104,46 @@ class TDeviceDriver : public QObject, private IkvConnectionHandshake {
   void SetQueryAllVarsOnConnect(bool value) { fSupervisor.SetQueryAllVarsOnConnect(value); }
   TLogUnit* GetLogger() const { return fLogger; }
 
-  void SetOnConnectionChange(TNotifyEvent handler) { KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnConnectionChange(TNotifyEvent handler) {
+    KvSetHandler(fOnConnectionChange, std::move(handler), Q_FUNC_INFO);
+  }
   // Raised when the device comes to count as connected or stops counting so.
   void SetOnConnectedChange(TNotifyEvent handler) { KvSetHandler(fOnConnectedChange, std::move(handler), Q_FUNC_INFO); }
   // Raised for every received command of a known variable with a valid list index and a
   // 16-bit value, before the value is stored.
-  void SetOnAfterVariableReceived(TVariableEvent handler) { KvSetHandler(fOnAfterVariableReceived, std::move(handler), Q_FUNC_INFO); }
+  void SetOnAfterVariableReceived(TVariableEvent handler) {
+    KvSetHandler(fOnAfterVariableReceived, std::move(handler), Q_FUNC_INFO);
+  }
   // Raised when a received value differs from the element's previous value.
-  void SetOnAfterVariableChange(TVariableEvent handler) { KvSetHandler(fOnAfterVariableChange, std::move(handler), Q_FUNC_INFO); }
+  void SetOnAfterVariableChange(TVariableEvent handler) {
+    KvSetHandler(fOnAfterVariableChange, std::move(handler), Q_FUNC_INFO);
+  }
 
   // Whether this family drives a device-type code [true].
   virtual bool CheckDeviceSupported(TDeviceType deviceType);
 
  protected:
+  // Whether the driver outlived the handlers a call ran (handlers must not delete it; this
+  // keeps a mistake from being a crash). Guards live on the stack, innermost first; the
+  // driver's destructor marks all of them. Cheaper than a QPointer on the receive path.
+  class TLifeGuard {
+   public:
+    explicit TLifeGuard(TDeviceDriver& driver) : fDriver(&driver), fOuter(driver.fLifeGuards) {
+      driver.fLifeGuards = this;
+    }
+    ~TLifeGuard() {
+      if (fDriver) fDriver->fLifeGuards = fOuter;
+    }
+    TLifeGuard(const TLifeGuard&) = delete;
+    TLifeGuard& operator=(const TLifeGuard&) = delete;
+    bool Alive() const { return fDriver != nullptr; }
+
+   private:
+    friend class TDeviceDriver;
+    TDeviceDriver* fDriver;
+    TLifeGuard* fOuter;
+  };
+
   // The family's handshake.
   virtual bool CheckConnectionAcknowledged() = 0;  // may close the connection
   virtual bool CheckQueryAllVarsDone() = 0;
@@ -169,6 +196,8 @@ class TDeviceDriver : public QObject, private IkvConnectionHandshake {
   TVariableEvent fOnAfterVariableChange, fOnAfterVariableReceived;
   // Answer code -> first variable with that code (built on first use).
   mutable QHash<QByteArray, int> fAnswerIndex;
+  mutable int fLastAnswer = -1;  // the variable of the last answer found
   // A command came in the chunk being handed out (its arrival time is read once).
   bool fCommandInChunk = false;
+  TLifeGuard* fLifeGuards = nullptr;  // the innermost guard on the stack
 };

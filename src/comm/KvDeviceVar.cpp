@@ -15,8 +15,8 @@ std::size_t ElementCountOf(const std::vector<int>& dimensions) {
 }  // namespace
 
 TDeviceVariable::TDeviceVariable(const TDeviceVariableDescriptor& row)
-    : TDeviceVariable(QString::fromLatin1(row.Name.data(), qsizetype(row.Name.size())), row.Min, row.Max,
-                      row.Default, DimensionsOf(row.Dimensions), Bytes(row.Request), Bytes(row.Answer)) {}
+    : TDeviceVariable(QString::fromLatin1(row.Name.data(), qsizetype(row.Name.size())), row.Min, row.Max, row.Default,
+                      DimensionsOf(row.Dimensions), Bytes(row.Request), Bytes(row.Answer)) {}
 
 TDeviceVariable::TDeviceVariable(const QString& name, quint16 min, quint16 max, quint16 defaultValue,
                                  std::vector<int> dimensions, const QByteArray& request, const QByteArray& answer)
@@ -37,29 +37,32 @@ bool TDeviceVariable::CheckListIndexValid(const TListIndex& listIndex) const {
   return true;
 }
 
-int TDeviceVariable::GetLinearIndex(const TListIndex& listIndex) const {
-  if (!CheckListIndexValid(listIndex)) return 0;
+int TDeviceVariable::FindElement(const TListIndex& listIndex) const {
+  if (listIndex.size() != fArrayDimensionSize.size()) return -1;
   int linear = 0;
-  for (std::size_t k = 0; k < listIndex.size(); ++k) linear = linear * fArrayDimensionSize[k] + listIndex[k];
+  for (std::size_t k = 0; k < listIndex.size(); ++k) {
+    if (listIndex[k] < 0 || listIndex[k] >= fArrayDimensionSize[k]) return -1;
+    linear = linear * fArrayDimensionSize[k] + listIndex[k];
+  }
   return linear;
 }
 
+int TDeviceVariable::GetLinearIndex(const TListIndex& listIndex) const { return qMax(0, FindElement(listIndex)); }
+
 quint16 TDeviceVariable::GetValue(const TListIndex& listIndex) const {
-  return CheckListIndexValid(listIndex) ? fValues[std::size_t(GetLinearIndex(listIndex))] : fDefaultValue;
+  const int element = FindElement(listIndex);
+  return element >= 0 ? fValues[std::size_t(element)] : fDefaultValue;
 }
 
 quint16 TDeviceVariable::GetLastRequest(const TListIndex& listIndex) const {
-  return CheckListIndexValid(listIndex) ? fLastRequests[std::size_t(GetLinearIndex(listIndex))] : fDefaultValue;
+  const int element = FindElement(listIndex);
+  return element >= 0 ? fLastRequests[std::size_t(element)] : fDefaultValue;
 }
 
 bool TDeviceVariable::SetValue(const TListIndex& listIndex, quint16 value) {
-  if (value < fMin || value > fMax || !CheckListIndexValid(listIndex)) return false;
-  fValues[std::size_t(GetLinearIndex(listIndex))] = value;
-  return true;
+  return StoreAt(fValues, FindElement(listIndex), value);
 }
 
 bool TDeviceVariable::SetLastRequest(const TListIndex& listIndex, quint16 value) {
-  if (value < fMin || value > fMax || !CheckListIndexValid(listIndex)) return false;
-  fLastRequests[std::size_t(GetLinearIndex(listIndex))] = value;
-  return true;
+  return StoreAt(fLastRequests, FindElement(listIndex), value);
 }

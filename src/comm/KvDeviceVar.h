@@ -35,6 +35,9 @@ class TDeviceVariable {
   bool CheckListIndexValid(const TListIndex& listIndex) const;
   // Row-major element number; 0 for an invalid list index.
   int GetLinearIndex(const TListIndex& listIndex) const;
+  // Row-major element number, -1 for an invalid list index: the receive path checks a
+  // list index once and then works on the element.
+  int FindElement(const TListIndex& listIndex) const;
 
   // The default value for an invalid list index.
   quint16 GetValue(const TListIndex& listIndex) const;
@@ -42,8 +45,18 @@ class TDeviceVariable {
   // Stored only when Min <= value <= Max and the list index is valid; false otherwise.
   bool SetValue(const TListIndex& listIndex, quint16 value);
   bool SetLastRequest(const TListIndex& listIndex, quint16 value);
+  // The same on an element number from FindElement (0 <= element < ElementCount()).
+  quint16 GetValueAt(int element) const { return fValues[std::size_t(element)]; }
+  bool SetValueAt(int element, quint16 value) { return StoreAt(fValues, element, value); }
+  bool SetLastRequestAt(int element, quint16 value) { return StoreAt(fLastRequests, element, value); }
 
  private:
+  bool StoreAt(std::vector<quint16>& values, int element, quint16 value) const {
+    if (value < fMin || value > fMax || element < 0 || std::size_t(element) >= values.size()) return false;
+    values[std::size_t(element)] = value;
+    return true;
+  }
+
   QString fName;
   quint16 fMin;
   quint16 fMax;

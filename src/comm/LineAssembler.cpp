@@ -1,5 +1,7 @@
 #include "LineAssembler.h"
 
+#include <cstring>
+
 void TLineAssembler::Append(QByteArrayView data) {
   Compact();
   const qsizetype nul = data.indexOf('\0');
@@ -11,8 +13,22 @@ void TLineAssembler::Append(QByteArrayView data) {
     if (c != '\0') fData.append(c);
 }
 
+qsizetype TLineAssembler::FindLineEnd() const {
+  // A plain scan for CR: a general substring search sets up tables on every call, which
+  // costs more than the short lines of a read-back themselves.
+  const char* const begin = fData.constData();
+  const char* const end = begin + fData.size();
+  for (const char* from = begin + fStart; from < end;) {
+    const auto* cr = static_cast<const char*>(std::memchr(from, '\r', std::size_t(end - from)));
+    if (!cr || cr + 1 >= end) return -1;
+    if (cr[1] == '\n') return cr - begin;
+    from = cr + 1;
+  }
+  return -1;
+}
+
 bool TLineAssembler::TakeLine(QByteArray& line) {
-  const qsizetype end = fData.indexOf("\r\n", fStart);
+  const qsizetype end = FindLineEnd();
   if (end < 0) return false;
   line = fData.mid(fStart, end - fStart);
   fStart = end + 2;
@@ -21,7 +37,7 @@ bool TLineAssembler::TakeLine(QByteArray& line) {
 }
 
 bool TLineAssembler::TakeLine(QByteArrayView& line) {
-  const qsizetype end = fData.indexOf("\r\n", fStart);
+  const qsizetype end = FindLineEnd();
   if (end < 0) return false;
   line = QByteArrayView(fData).sliced(fStart, end - fStart);
   // The text stays where it is (the view points into it) until the next Append compacts.

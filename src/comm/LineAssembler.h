@@ -33,12 +33,14 @@ class TLineAssembler {
   // The text not yet handed out (complete lines included).
   QByteArrayView Pending() const { return QByteArrayView(fData).sliced(fStart); }
   qsizetype PendingSize() const { return fData.size() - fStart; }
-  bool HasLine() const { return fData.indexOf("\r\n", fStart) >= 0; }
+  bool HasLine() const { return FindLineEnd() >= 0; }
   void Clear();
   qsizetype MaxPending() const { return fMaxPending; }
 
  private:
   void Compact();
+  // Where the oldest complete line's CR LF starts, -1 when there is none.
+  qsizetype FindLineEnd() const;
 
   QByteArray fData;
   qsizetype fStart = 0;  // bytes before fStart were handed out already

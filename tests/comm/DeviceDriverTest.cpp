@@ -178,6 +178,15 @@ TEST_F(DeviceDriverReception, BadIndicesValuesAndNamesRaiseNothing) {
   EXPECT_EQ(driver.GetVar(kDev, {}), 0);
 }
 
+TEST_F(DeviceDriverReception, LinesEndOnlyAtCarriageReturnLineFeed) {
+  Receive("MD1\r");  // the line feed is still to come
+  EXPECT_EQ(events, QStringList());
+  Receive("\nMD\r2\r\niK2,1,7\r\r\nMD2\r\n");  // a lone CR is part of its line, which reads as no command
+  EXPECT_EQ(events, QStringList({"received 3[]=0", "changed 3[]=1", "received 3[]=1", "changed 3[]=2"}));
+  EXPECT_EQ(driver.GetVar(kIk, {2, 1}), 5);
+  EXPECT_EQ(driver.debugLines, 1);  // "iK2,1,7\r"
+}
+
 TEST_F(DeviceDriverReception, ReceptionBufferIsBounded) {
   TDeviceComDriver& com = *driver.GetComDriver();
   QByteArray burst(10000, 'x');

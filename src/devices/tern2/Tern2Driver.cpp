@@ -34,7 +34,8 @@ bool TTern2Driver::CheckConnectionAcknowledged() {
   SetDeviceType(TDeviceType(fReportedDeviceCode));
   const bool supported = CheckDeviceSupported(GetDeviceType());
   if (GetDeviceType() != dUnknown && !supported) {
-    Log("CheckConnectionAcknowledged", QString("Model code %1 not supported, connection closed").arg(fReportedDeviceCode));
+    Log("CheckConnectionAcknowledged",
+        QString("Model code %1 not supported, connection closed").arg(fReportedDeviceCode));
     CloseConnection();
     return false;
   }
@@ -136,12 +137,12 @@ void TTern2Driver::OnDeviceComDriverAfterCommandReceived(TDeviceComDriver* sende
   if (!fFilterReceive) {
     if (listIndex.empty() && value >= 0 && value <= 0xFFFF && cmd == GetVariable(kDev)->GetAnswer())
       fReportedDeviceCode = value;
-    QPointer<TTern2Driver> self(this);
+    TLifeGuard alive(*this);
     TDeviceDriver::OnDeviceComDriverAfterCommandReceived(sender, cmd, listIndex, value);
-    if (!self) return;
+    if (!alive.Alive()) return;
   }
 
-  if (!fFilterSend) SendBufferVar();
+  if (!fFilterSend && !fCommandSendBuffer.empty()) SendBufferVar();
 }
 
 void TTern2Driver::OnTimerUpdate() {
