@@ -55,8 +55,10 @@ void TUpdaterSplash::WaitForOk() {
   fOkPressed = false;
   fOk->show();
   fBlink->start();
+  // Sleeps until something happens (the blink wakes it every 500 ms at the latest): the
+  // form with a time limit never sleeps and would spin a core while the operator reads.
   while (!fOkPressed && isVisible() && !QCoreApplication::closingDown())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   fBlink->stop();
   fOk->hide();
 }
