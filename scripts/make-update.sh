@@ -3,7 +3,7 @@
 # signed with the release key, written to OUTDIR as Korva-<v1>.<v2>.<v3>.<v4>.exe with
 # its detached signature (.sig).
 #   scripts/make-update.sh --key SECRET [--firmware KUP.tar] [--build-number N] OUTDIR
-# SECRET is the key seed file of `korva-sign keygen` (mode 0600); it is read by korva-sign
+# SECRET is the secret key file of `korva-sign keygen` (mode 0600); it is read by korva-sign
 # only, never copied or printed. Without --firmware the rehearsal package is carried.
 set -euo pipefail
 

@@ -38,9 +38,9 @@ void BM_TakeUpdate64MiB(benchmark::State& state) {
   QDir().mkpath(dir.filePath("usb"));
   WriteFile(file, program);
   if (sodium_init() < 0) state.SkipWithError("no crypto library");
-  const QByteArray seed = QByteArray::fromHex(ReadFile(KORVA_SOURCE_DIR "/tests/data/update-key/secret.hex").trimmed());
+  const QByteArray keySeed = QByteArray::fromHex(ReadFile(KORVA_SOURCE_DIR "/tests/data/update-key/secret.hex").trimmed());
   unsigned char publicKey[crypto_sign_PUBLICKEYBYTES], secretKey[crypto_sign_SECRETKEYBYTES], signature[crypto_sign_BYTES];
-  crypto_sign_seed_keypair(publicKey, secretKey, reinterpret_cast<const unsigned char*>(seed.constData()));
+  crypto_sign_seed_keypair(publicKey, secretKey, reinterpret_cast<const unsigned char*>(keySeed.constData()));
   crypto_sign_detached(signature, nullptr, reinterpret_cast<const unsigned char*>(program.constData()), program.size(), secretKey);
   WriteFile(file + ".sig", QByteArray(reinterpret_cast<const char*>(signature), sizeof signature));
   const QString publicHex = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(publicKey), sizeof publicKey).toHex());

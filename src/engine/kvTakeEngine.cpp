@@ -32,7 +32,7 @@ void TkvTakeEngine::SetShow(const TkvTakeShow& show) {
   fMissedTBarEvent = fMissedTBarEventPositionMin = fMissedTBarEventPositionMax = false;
 }
 
-void TkvTakeEngine::SeedTBar(bool atEnd, int startValue, int prevValue, int currValue) {
+void TkvTakeEngine::StartTBarTracking(bool atEnd, int startValue, int prevValue, int currValue) {
   fTBar.fState = atEnd ? stTBar_wait_start : stTBar_wait_extremite;
   fTBarStartValue = startValue;
   fTBarPrevValue = prevValue;

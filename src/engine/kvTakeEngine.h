@@ -78,7 +78,7 @@ class TkvTakeEngine {
   // --- T-bar -----------------------------------------------------------------------------------
   // Where the console's T-bar stands when a show is first shown: resting at an end, a
   // movement may start at once; anywhere else the bar must first reach an end.
-  void SeedTBar(bool atEnd, int startValue, int prevValue, int currValue);
+  void StartTBarTracking(bool atEnd, int startValue, int prevValue, int currValue);
   // Raw position 0..1024 (beyond counts as the nearest end).
   void MessageTBarEvent(int position);
   TTBarState GetTBarState() const { return fTBar.fState; }

@@ -34,7 +34,7 @@ class TSecureBytes {
   unsigned char* fData;
 };
 
-// Reads the key seed from the secret file: a regular file (not a link) that only its owner
+// Reads the secret half of the key pair from the secret file: a regular file (not a link) that only its owner
 // may read, holding 64 hex digits and an optional line end.
 QString ReadKeySeed(const QString& secretFile, TSecureBytes& keySeed) {
   const QByteArray path = QFile::encodeName(secretFile);

@@ -1,5 +1,5 @@
 #pragma once
-// The release signing operations behind korva-sign. The secret key seed only ever lives in
+// The release signing operations behind korva-sign. The secret half of the key pair only ever lives in
 // the secret file (mode 0600) and in locked memory while a command runs; it is never
 // printed, logged or copied elsewhere.
 
@@ -10,7 +10,7 @@ struct TSignResult {
   QString Message;    // one line for the operator; never holds key material
 };
 
-// Writes a new key pair: SECRET (the key seed in hex, created with mode 0600, never over an
+// Writes a new key pair: SECRET (the secret half in hex, created with mode 0600, never over an
 // existing file) and PUBLIC (the public key in hex, the value of [UPDATE] Public_Key).
 TSignResult SignKeygen(const QString& secretFile, const QString& publicFile);
 // Writes FILE.sig, the 64-byte detached Ed25519 signature of FILE. The secret file must

@@ -27,12 +27,12 @@ constexpr int kTBarMax = 1024;
 
 }  // namespace
 
-TkvTBarSeed KvSeedTBar(int position) {
-  TkvTBarSeed seed;
-  seed.PrevValue = position;
-  seed.AtEnd = position == 0 || position == kTBarMax;
-  if (seed.AtEnd) seed.StartValue = seed.CurrValue = position;
-  return seed;
+TkvTBarStart KvTBarStartAt(int position) {
+  TkvTBarStart start;
+  start.PrevValue = position;
+  start.AtEnd = position == 0 || position == kTBarMax;
+  if (start.AtEnd) start.StartValue = start.CurrValue = position;
+  return start;
 }
 
 TShowRoot::TShowRoot(QWidget* parent)
@@ -116,11 +116,11 @@ TShowRootTakes TShowRoot::EngineTakes() {
   };
   takes.TBarEvent = [this](int position) { fTakeEngine->MessageTBarEvent(position); };
   takes.DoTakeWhenReady = [this](int screen) { fTakeEngine->DoTakeWhenReady(screen); };
-  takes.InitShow = [this](const TkvTBarSeed& seed) {
+  takes.InitShow = [this](const TkvTBarStart& start) {
     TkvTakeEngine::TkvTakeShow show;
     for (int i = 0; fScreens && i < TkvTakeEngine::kScreenCount; ++i) show.Screens[i] = fScreens->GetItem(i);
     fTakeEngine->SetShow(show);
-    fTakeEngine->SeedTBar(seed.AtEnd, seed.StartValue, seed.PrevValue, seed.CurrValue);
+    fTakeEngine->StartTBarTracking(start.AtEnd, start.StartValue, start.PrevValue, start.CurrValue);
   };
   return takes;
 }
@@ -200,8 +200,8 @@ void TShowRoot::FormShow() {
   if (ShowOpen() && fScreens->GetItemIndex() < 0) {
     // First showing of this show: a fresh selection, the T-bar where the console has it.
     fSelection->InitShow();
-    fTBarSeed = KvSeedTBar(GetTBarPosition());
-    if (fTakes.InitShow) fTakes.InitShow(fTBarSeed);
+    fTBarStart = KvTBarStartAt(GetTBarPosition());
+    if (fTakes.InitShow) fTakes.InitShow(fTBarStart);
     for (int i = 0; i < fScreens->Count(); ++i) fScreens->GetItem(i)->fScreenInitialized = false;
     HookSelectionChanges();
   }

@@ -33,13 +33,13 @@ class TkvSourceList;
 
 // Where the T-bar stands when a show opens: at an end a movement may start at once,
 // anywhere else the bar must first reach an end.
-struct TkvTBarSeed {
+struct TkvTBarStart {
   bool AtEnd = true;
   int StartValue = 0;
   int PrevValue = 0;
   int CurrValue = 0;
 };
-TkvTBarSeed KvSeedTBar(int position);
+TkvTBarStart KvTBarStartAt(int position);
 
 // What the page needs of the take engine; each missing hook means "no take engine":
 // nothing runs, the Take keys do nothing.
@@ -55,8 +55,8 @@ struct TShowRootTakes {
   std::function<void(int position)> TBarEvent;
   // Puts the screen's preview preset on air as soon as its devices are ready.
   std::function<void(int screen)> DoTakeWhenReady;
-  // A newly opened show: every take record idle, the T-bar tracking seeded.
-  std::function<void(const TkvTBarSeed& seed)> InitShow;
+  // A newly opened show: every take record idle, the T-bar tracking started from the console's position.
+  std::function<void(const TkvTBarStart& start)> InitShow;
 };
 
 // What the menu buttons reach of the show library and its dialogs; a missing hook does
@@ -107,7 +107,7 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
   IkvConsoleOutput* LiveConsole() const;
   // Binds the joystick to a settings key (15..19) or unbinds it (0).
   void SetJoyStickKey(int key) { fJoystick->SetJoyStickKey(key); }
-  const TkvTBarSeed& GetTBarSeed() const { return fTBarSeed; }
+  const TkvTBarStart& GetTBarStart() const { return fTBarStart; }
   TStatus* GetStatus() const { return fStatus; }
   TShowInfoFrame* Frame(TkvLiveFrame frame) const { return fFrames[frame]; }
 
@@ -181,7 +181,7 @@ class TShowRoot : public TkvForm, public IkvLiveShowPage, public IkvTakePage {
   TkvWaitFunction fWait;
   int fDisableProcessingTimer = 0;  // shared with the take engine
   std::unique_ptr<TkvTakeEngine> fTakeEngine;
-  TkvTBarSeed fTBarSeed;
+  TkvTBarStart fTBarStart;
   TLogUnit* fLogger = nullptr;
   std::unique_ptr<TkvShowSelection> fSelection;
   QLabel* fBackground;

@@ -274,24 +274,24 @@ TEST_F(ShowRootPage, ThePlayerClosesTheShowButNotInTheMiddleOfAWait) {
   EXPECT_FALSE(fPage.InShow());
 }
 
-struct TSeedCase {
+struct TTBarStartCase {
   const char* name;
   int position;
   bool atEnd;
   int start;
 };
-void PrintTo(const TSeedCase& c, std::ostream* os) { *os << c.name; }
-class TBarSeed : public ::testing::TestWithParam<TSeedCase> {};
+void PrintTo(const TTBarStartCase& c, std::ostream* os) { *os << c.name; }
+class TBarStart : public ::testing::TestWithParam<TTBarStartCase> {};
 
-TEST_P(TBarSeed, FollowsTheConsolePosition) {
-  const TkvTBarSeed seed = KvSeedTBar(GetParam().position);
-  EXPECT_EQ(seed.AtEnd, GetParam().atEnd);
-  EXPECT_EQ(seed.StartValue, GetParam().start);
-  EXPECT_EQ(seed.PrevValue, GetParam().position);
+TEST_P(TBarStart, FollowsTheConsolePosition) {
+  const TkvTBarStart start = KvTBarStartAt(GetParam().position);
+  EXPECT_EQ(start.AtEnd, GetParam().atEnd);
+  EXPECT_EQ(start.StartValue, GetParam().start);
+  EXPECT_EQ(start.PrevValue, GetParam().position);
 }
 
-const TSeedCase kSeedCases[] = {
+const TTBarStartCase kTBarStartCases[] = {
     {"AtZero", 0, true, 0}, {"AtFullTravel", 1024, true, 1024}, {"BetweenTheEnds", 500, false, 0}};
-INSTANTIATE_TEST_SUITE_P(Table, TBarSeed, ::testing::ValuesIn(kSeedCases), TCaseName());
+INSTANTIATE_TEST_SUITE_P(Table, TBarStart, ::testing::ValuesIn(kTBarStartCases), TCaseName());
 
 }  // namespace
