@@ -484,6 +484,7 @@ TEST_F(LiveDisplay, RoutedSourcesNeedAFreeInputFromTheirRouter) {
   EXPECT_EQ(offered(), "---");
   // Layer 2 itself may change to the router's other source.
   Screen(0).GetElements().SetItemIndex(1);
+  fDisplay->UpdateDisplay();
   EXPECT_EQ(Key(kkSource1 + 4), kSelected);
   EXPECT_EQ(Key(kkSource1 + 5), kUsable);
   // A second input fed by the router leaves room for layer 1 again.

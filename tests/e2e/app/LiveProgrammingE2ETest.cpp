@@ -13,6 +13,7 @@
 
 #include "FormCoder.h"
 #include "ProgLayer.h"
+#include "ShowInfoFrame.h"
 #include "ShowsE2EFixture.h"
 #include "TestSupport.h"
 #include "kvLiveJoystick.h"
@@ -50,6 +51,12 @@ QList<int> PreviewHPositions(const QString& received) {
     if (match.captured(1) == QLatin1String("1")) positions << match.captured(3).toInt() - 32768;
   }
   return positions;
+}
+
+std::string Join(const QList<int>& values) {
+  QStringList texts;
+  for (int value : values) texts << QString::number(value);
+  return texts.join(QLatin1Char(' ')).toStdString();
 }
 
 class LiveProgrammingE2E : public TShowsE2EFixture {
@@ -118,15 +125,19 @@ class LiveProgrammingE2E : public TShowsE2EFixture {
                      page->CloseModal(mrCancel);
                    }});
     TUiScript script(all);
-    TkvTimer giveUp([page] { page->CloseModal(mrCancel); }, 85000);
+    TkvTimer giveUp([page] { page->CloseModal(mrCancel); }, 55000);
     giveUp.SetEnabled(true);
     forms.StartUp();
-    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 90000))
+    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 60000))
         << "steps done: " << script.StepsDone() << " of " << all.size();
     ASSERT_TRUE(closed);
   }
 
-  QString Received(int unit) { return fUnits.Command(QStringLiteral("received d%1").arg(unit)); }
+  // What unit n (1..) received since its record was last cleared (the answer without its "ok").
+  QString Received(int unit) {
+    const QString answer = fUnits.Command(QStringLiteral("received d%1").arg(unit));
+    return answer.startsWith(QLatin1String("ok")) ? answer.mid(2).trimmed() : answer;
+  }
   void ClearReceived(int units) {
     for (int unit = 1; unit <= units; ++unit) fUnits.Command(QStringLiteral("received d%1 clear").arg(unit));
   }
@@ -159,7 +170,7 @@ TEST_F(LiveProgrammingE2E, TheCoderPanelSlidesInSlidesOutAndATurnReversesItsSlid
         if (panel->isVisible() && (xs.isEmpty() || xs.last() != panel->x())) xs << panel->x();
       },
       5);
-  bool pageDisabledWhileShown = false, pageEnabledAfter = false;
+  bool pageDisabledWhileShown = false, pageEnabledAfter = false, backInPlace = false;
   int hidesBeforeReversal = -1;
   QList<int> slideInXs, slideOutXs;
   RunInWindowMode(
@@ -200,6 +211,7 @@ TEST_F(LiveProgrammingE2E, TheCoderPanelSlidesInSlidesOutAndATurnReversesItsSlid
   EXPECT_LE(slideInXs.first(), hidden.x());
   EXPECT_EQ(slideInXs.last(), shown.x());
   // The reversal came while the panel was still on the display and had not reached the edge.
+  EXPECT_TRUE(backInPlace) << "in: " << Join(slideInXs) << " out: " << Join(slideOutXs) << " then: " << Join(xs);
   EXPECT_EQ(hides.Hides, hidesBeforeReversal + 1);  // only the final slide-out hid it
   ASSERT_FALSE(slideOutXs.isEmpty());
   EXPECT_LT(slideOutXs.last(), hidden.x());
@@ -236,13 +248,14 @@ TEST_F(LiveProgrammingE2E, ALayerMovedOntoTheNextUnitLeavesOneUnitAndIsLoadedOnT
                                 fSim.Post(QStringLiteral("coder 1 %1").arg(fStep));
                               }},
                              {[&] {
-                                return wall->GetElements().GetItem(0)->GetHPos() == hBefore + fStep &&
+                                return wall->GetElements().GetItem(0)->GetHPos() != hBefore &&
                                        !wall->GetIMultiDriver()->CheckDevicesWaiting(false);
                               },
                               [] {}},
                          });
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(onFirstBefore && !onSecondBefore);
+  ASSERT_EQ(wall->GetElements().GetItem(0)->GetHPos(), hBefore + fStep) << "step " << fStep;
   EXPECT_FALSE(Concerns(*wall, 0, 0));
   EXPECT_TRUE(Concerns(*wall, 1, 0));
   const QString first = Received(1), second = Received(2);
