@@ -221,10 +221,11 @@ TEST_F(LiveProgrammingE2E, TheCoderPanelSlidesInSlidesOutAndATurnReversesItsSlid
              });
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_TRUE(pageDisabledWhileShown);
-  // Slid in: every place between the edge and its place, moving left, ending there.
+  // Slid in from the edge through the places between (the step that found it in place
+  // waited for its place).
   ASSERT_GE(slideInXs.size(), 3);
   EXPECT_LE(slideInXs.first(), hidden.x());
-  EXPECT_EQ(slideInXs.last(), shown.x());
+  EXPECT_GT(slideInXs.first(), (shown.x() + hidden.x()) / 2);
   // The reversal came while the panel was still on the display and had not reached the edge.
   EXPECT_TRUE(backInPlace) << state << " in: " << Join(slideInXs) << " out: " << Join(slideOutXs)
                            << " then: " << Join(xs);
