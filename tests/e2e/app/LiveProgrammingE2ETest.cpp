@@ -9,7 +9,6 @@
 #include <QEvent>
 #include <QRegularExpression>
 #include <algorithm>
-#include <iostream>
 
 #include "FormCoder.h"
 #include "ProgLayer.h"
