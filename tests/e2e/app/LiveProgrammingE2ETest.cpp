@@ -246,7 +246,6 @@ TEST_F(LiveProgrammingE2E, ALayerMovedOntoTheNextUnitLeavesOneUnitAndIsLoadedOnT
   TkvScreen* wall = nullptr;
   int hBefore = 0;
   QList<int> depth;
-  QElapsedTimer turnedAt;
   bool onFirstBefore = false, onSecondBefore = false;
   RunInWindowMode(forms, {
                              {[] { return true; },
@@ -266,20 +265,17 @@ TEST_F(LiveProgrammingE2E, ALayerMovedOntoTheNextUnitLeavesOneUnitAndIsLoadedOnT
                                 // The first turn the panel takes moves by exactly its detents.
                                 fSim.Post(QStringLiteral("coder 1 %1").arg(fStep));
                               }},
+                             // Moved, and the units have what was sent for it.
                              {[&] {
-                                if (!turnedAt.isValid()) turnedAt.start();
-                                return (wall->GetElements().GetItem(0)->GetHPos() != hBefore &&
-                                        !wall->GetIMultiDriver()->CheckDevicesWaiting(false)) ||
-                                       turnedAt.elapsed() > 8000;
+                                return wall->GetElements().GetItem(0)->GetHPos() != hBefore &&
+                                       PreviewHPositions(Received(2)).size() >= 3;
                               },
                               [] {}},
                          });
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(onFirstBefore && !onSecondBefore);
   auto* panel = static_cast<TFormCoder*>(forms.Find(QStringLiteral("TFormCoder")));
-  ASSERT_EQ(wall->GetElements().GetItem(0)->GetHPos(), hBefore + fStep)
-      << "step " << fStep << " coder " << panel->GetCoderValue(1) << " max " << panel->GetCoderMaxi(1) << " waiting "
-      << wall->GetIMultiDriver()->CheckDevicesWaiting(false) << " sim log: " << fSim.Command("log 20").toStdString();
+  ASSERT_EQ(wall->GetElements().GetItem(0)->GetHPos(), hBefore + fStep) << "coder " << panel->GetCoderValue(1);
   EXPECT_FALSE(Concerns(*wall, 0, 0));
   EXPECT_TRUE(Concerns(*wall, 1, 0));
   const QString first = Received(1), second = Received(2);
@@ -327,7 +323,11 @@ TEST_F(LiveProgrammingE2E, AMoveThatPutsAFifthLiveLayerOnAUnitIsRefused) {
                                 fSim.Post(QStringLiteral("coder 1 %1").arg(-fStep));
                                 fSim.Post(QStringLiteral("coder 2 1"));
                               }},
-                             {[&] { return wall->GetElements().GetItem(0)->GetVPos() == vBefore + 1; }, [] {}},
+                             {[&] {
+                                return wall->GetElements().GetItem(0)->GetVPos() == vBefore + 1 &&
+                                       Received(2).contains(QStringLiteral("pV"));
+                              },
+                              [] {}},
                          });
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(wall->GetElements().GetItem(0)->GetHPos(), hBefore);
@@ -380,7 +380,11 @@ TEST_F(LiveProgrammingE2E, ASmallJoystickDeflectionMovesTheLayerOneStepPer75Ms) 
                               }},
                              {[&] { return wall->GetElements().GetItem(0)->GetHPos() >= hBefore + kSteps; },
                               [&] { fSim.Post(QStringLiteral("joystick x 128")); }},
-                             {[&] { return page->Joystick().GetIncrement(0) == 0; },
+                             {[&] {
+                                return page->Joystick().GetIncrement(0) == 0 &&
+                                       PreviewHPositions(Received(1)).size() ==
+                                           wall->GetElements().GetItem(0)->GetHPos() - hBefore;
+                              },
                               [&] {
                                 moving = Received(1);
                                 hRest = wall->GetElements().GetItem(0)->GetHPos();
