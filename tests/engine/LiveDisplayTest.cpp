@@ -455,6 +455,46 @@ TEST_F(LiveDisplay, SourceKeysFollowTheElementTypeOnTheOlderFamilies) {
   EXPECT_EQ(Key(kkSource1 + 3), kOff);  // through a router
 }
 
+// A source behind a router reaches the wall through the wall's inputs that the router
+// feeds: once the preset uses as many of the router's sources as the router has inputs
+// toward the wall, its other sources are not offered, except to the element that holds
+// the router's only source there (it may swap it).
+TEST_F(LiveDisplay, RoutedSourcesNeedAFreeInputFromTheirRouter) {
+  Source(4, stLive, 1).SetMatrixId(1);
+  Source(5, stLive, 2).SetMatrixId(1);
+  Source(6, stLive, 1).SetMatrixId(2);  // another router, with no input toward the wall
+  OnAirAndNext();
+  for (int e : {0, 1}) {
+    Element(e).SetElementType(aetLayer);
+    Element(e).SetExtendFlying(true);
+  }
+  TkvInput& fed = *Screen(0).GetInputs().GetItem(4);
+  fed.SetMatrixId(1);
+  fed.SetMatrixOuput(1);
+  const auto offered = [&] {
+    fDisplay->UpdateDisplay();
+    QString keys;
+    for (int source : {4, 5, 6}) keys += Key(kkSource1 + source) == kOff ? u'-' : u'x';
+    return keys;
+  };
+  // No routed source in the preset yet: the router's one input is free.
+  EXPECT_EQ(offered(), "xx-");
+  // Layer 2 takes a routed source: the router has no input left for layer 1.
+  Use(1, 1, 4);
+  EXPECT_EQ(offered(), "---");
+  // Layer 2 itself may change to the router's other source.
+  Screen(0).GetElements().SetItemIndex(1);
+  fDisplay->UpdateDisplay();
+  EXPECT_EQ(Key(kkSource1 + 4), kSelected);
+  EXPECT_EQ(Key(kkSource1 + 5), kUsable);
+  // A second input fed by the router leaves room for layer 1 again.
+  Screen(0).GetElements().SetItemIndex(0);
+  TkvInput& second = *Screen(0).GetInputs().GetItem(5);
+  second.SetMatrixId(1);
+  second.SetMatrixOuput(2);
+  EXPECT_EQ(offered(), "xx-");
+}
+
 TEST_F(LiveDisplay, SettingsLcdShowsTheBindingAndTheBoundValues) {
   OnAirAndNext();
   fDisplay->UpdateDisplay();
