@@ -52,8 +52,8 @@ TDeviceVariable::TDeviceVariable(const TDeviceVariableDescriptor& row)
       fMax(row.Max),
       fDefaultValue(row.Default),
       fArrayDimensionSize(DimensionsOf(row.Dimensions)),
-      fValues(ElementCountOf(fArrayDimensionSize), row.Default),
-      fLastRequests(fValues.size(), row.Default) {
+      fElementCount(ElementCountOf(fArrayDimensionSize)),
+      fValues(2 * fElementCount, row.Default) {
   const TRowTexts& texts = RowTexts(row);
   fName = texts.Name;
   fRequest = texts.Request;
@@ -67,8 +67,8 @@ TDeviceVariable::TDeviceVariable(const QString& name, quint16 min, quint16 max, 
       fMax(max),
       fDefaultValue(defaultValue),
       fArrayDimensionSize(std::move(dimensions)),
-      fValues(ElementCountOf(fArrayDimensionSize), defaultValue),
-      fLastRequests(fValues.size(), defaultValue),
+      fElementCount(ElementCountOf(fArrayDimensionSize)),
+      fValues(2 * fElementCount, defaultValue),
       fRequest(request),
       fAnswer(answer) {}
 
@@ -91,7 +91,8 @@ quint16 TDeviceVariable::GetValue(const TListIndex& listIndex) const {
 }
 
 quint16 TDeviceVariable::GetLastRequest(const TListIndex& listIndex) const {
-  return CheckListIndexValid(listIndex) ? fLastRequests[std::size_t(GetLinearIndex(listIndex))] : fDefaultValue;
+  return CheckListIndexValid(listIndex) ? fValues[fElementCount + std::size_t(GetLinearIndex(listIndex))]
+                                        : fDefaultValue;
 }
 
 bool TDeviceVariable::SetValue(const TListIndex& listIndex, quint16 value) {
@@ -102,6 +103,6 @@ bool TDeviceVariable::SetValue(const TListIndex& listIndex, quint16 value) {
 
 bool TDeviceVariable::SetLastRequest(const TListIndex& listIndex, quint16 value) {
   if (value < fMin || value > fMax || !CheckListIndexValid(listIndex)) return false;
-  fLastRequests[std::size_t(GetLinearIndex(listIndex))] = value;
+  fValues[fElementCount + std::size_t(GetLinearIndex(listIndex))] = value;
   return true;
 }

@@ -29,7 +29,7 @@ class TDeviceVariable {
   const QByteArray& GetRequest() const { return fRequest; }
   const QByteArray& GetAnswer() const { return fAnswer; }
   const std::vector<int>& GetArrayDimensionSize() const { return fArrayDimensionSize; }
-  int ElementCount() const { return int(fValues.size()); }
+  int ElementCount() const { return int(fElementCount); }
 
   // As many indices as dimensions, each within its dimension.
   bool CheckListIndexValid(const TListIndex& listIndex) const;
@@ -49,8 +49,10 @@ class TDeviceVariable {
   quint16 fMax;
   quint16 fDefaultValue;
   std::vector<int> fArrayDimensionSize;
-  std::vector<quint16> fValues;        // every element starts at the default value
-  std::vector<quint16> fLastRequests;  // likewise
+  std::size_t fElementCount;
+  // The elements' values, then their last requests, in one block; every one starts at
+  // the default value.
+  std::vector<quint16> fValues;
   QByteArray fRequest;
   QByteArray fAnswer;
 };
