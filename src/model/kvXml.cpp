@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QtNumeric>
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 #include "kvDataFile.h"
 
@@ -41,6 +43,34 @@ QString XmlSafe(const QString& text) {
   return changed ? safe : text;
 }
 
+// The strings a data file repeats (its few tag names, and short values such as "True" or
+// "0") are made once per document and shared by every node that holds them, instead of
+// one copy per node: building a large list is mostly allocating.
+class TkvSharedStrings {
+ public:
+  // Shorter texts are looked up; longer ones are rarely repeated.
+  static constexpr qsizetype kMaxSharedLength = 24;
+
+  QString Get(QStringView text) {
+    if (text.size() > kMaxSharedLength) return text.toString();
+    auto found = fStrings.find(Key(text));
+    if (found == fStrings.end()) {
+      QString copy = text.toString();
+      // The key views the characters of the stored copy, which never change.
+      const std::u16string_view own = Key(copy);
+      found = fStrings.emplace(own, std::move(copy)).first;
+    }
+    return found->second;
+  }
+
+ private:
+  static std::u16string_view Key(QStringView text) {
+    return {reinterpret_cast<const char16_t*>(text.data()), size_t(text.size())};
+  }
+
+  std::unordered_map<std::u16string_view, QString> fStrings;
+};
+
 // The document is built in one streaming pass that also refuses what no data file of
 // ours holds: a document type declaration, or elements nested deeper than kMaxXmlDepth.
 // No hostile file makes the builder run long or deep. Only elements and their text are
@@ -48,6 +78,7 @@ QString XmlSafe(const QString& text) {
 // (blank text never counts).
 bool BuildDocument(const QByteArray& bytes, QDomDocument& document, QString* error) {
   QXmlStreamReader reader(bytes);
+  TkvSharedStrings strings;
   document = QDomDocument();
   QDomElement current;  // null above the document element
   int depth = 0;
@@ -63,7 +94,7 @@ bool BuildDocument(const QByteArray& bytes, QDomDocument& document, QString* err
                               .arg(kMaxXmlDepth));
           return false;
         }
-        QDomElement element = document.createElement(reader.qualifiedName().toString());
+        QDomElement element = document.createElement(strings.Get(reader.qualifiedName()));
         const QXmlStreamAttributes attributes = reader.attributes();  // const: iterating never copies
         for (const QXmlStreamAttribute& attribute : attributes)
           element.setAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
@@ -79,7 +110,7 @@ bool BuildDocument(const QByteArray& bytes, QDomDocument& document, QString* err
       case QXmlStreamReader::Characters:
         if (reader.isWhitespace() || current.isNull()) break;
         if (reader.isCDATA()) current.appendChild(document.createCDATASection(reader.text().toString()));
-        else current.appendChild(document.createTextNode(reader.text().toString()));
+        else current.appendChild(document.createTextNode(strings.Get(reader.text())));
         break;
       case QXmlStreamReader::Comment:
         if (current.isNull()) document.appendChild(document.createComment(reader.text().toString()));
