@@ -105,16 +105,23 @@ TElementInfo TTern2Device::GetLayerElementInfo(int which, int kind, int index) c
 }
 
 void TTern2Device::SetLayerElementInfo(int which, int kind, int index, const TElementInfo& info) {
-  if (TElementInfo* slot = LayerSlot(fLayers, which, kind, index)) *slot = info;
+  TElementInfo* slot = LayerSlot(fLayers, which, kind, index);
+  if (!slot || *slot == info) return;
+  *slot = info;
+  fLayersInfo.clear();
 }
 
 QString TTern2Device::GetLayersInfo() const {
+  // Logged after every layer operation of every unit, mostly unchanged: built again only
+  // after a slot changed.
+  if (!fLayersInfo.isEmpty()) return fLayersInfo;
   QString text;
   text.reserve(256);
   text += QLatin1String("Current -> ");
   AppendLayersText(text, fLayers.Current);
   text += QLatin1String(" / Next -> ");
   AppendLayersText(text, fLayers.Next);
+  fLayersInfo = text;
   return text;
 }
 
@@ -157,6 +164,7 @@ void TTern2Device::GetSourceInputPlug(int source, int& input, int& plug) const {
 void TTern2Device::Reset() {
   fWaitingStatus = dwNothing;
   fLayers = TPresetsLayers();
+  fLayersInfo.clear();
   fTBarStartPosition = 0;
 }
 
