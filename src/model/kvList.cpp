@@ -1,13 +1,13 @@
 #include "kvList.h"
 
-#include <cstdio>
-#include <vector>
-
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <cstdio>
 #include <typeinfo>
+#include <vector>
 
+#include "kvDataFile.h"
 #include "kvXml.h"
 
 void TkvListItem::WriteObject(const QString& name, QDomElement node) const {
@@ -112,7 +112,26 @@ bool IsItemName(const QString& tag, int index) {
 }
 }  // namespace
 
+void TkvList::SetFilePathName(const QString& value) {
+  if (value != fFilePathName) ForgetWrittenFile();
+  fFilePathName = value;
+}
+
+void TkvList::ForgetWrittenFile() {
+  fWrittenBytes.clear();
+  fWrittenItems.clear();
+}
+
+QString TkvList::ItemText(int index) const {
+  QDomDocument document;
+  QDomElement node = document.createElement(KvItemName(index));
+  document.appendChild(node);
+  fItems[static_cast<size_t>(index)]->WriteObject(QString(), node);
+  return document.toString(-1);
+}
+
 bool TkvList::LoadFromFile(const QString& fileName) {
+  ForgetWrittenFile();
   fFilePathName = fileName;
   if (!QFileInfo::exists(fileName)) return false;
   QDomDocument document;
@@ -173,11 +192,15 @@ bool TkvList::SaveToFile(const QString& fileName, QString* error) {
     if (error) *error = QStringLiteral("no file name");
     return false;
   }
+  ForgetWrittenFile();
   fFilePathName = fileName;
   QDomDocument document = KvNewDocument(fSectionName);
   const QDomElement section = KvGetSection(document, fSectionName);
   for (int i = 0; i < Count(); ++i) fItems[static_cast<size_t>(i)]->WriteObject(KvItemName(i), section);
-  return KvSaveDocument(document, fileName, error);
+  const QByteArray bytes = KvDocumentBytes(document);
+  if (!KvSaveDataFile(fileName, bytes, error)) return false;
+  fWrittenBytes = bytes;
+  return true;
 }
 
 bool TkvList::SaveItemToFile(int index) { return SaveItemsToFile({index}); }
@@ -191,11 +214,25 @@ bool TkvList::SaveItemsToFile(const QList<int>& indexes) {
 }
 
 // Rewrites the items "Item"+index of the file in place. Refuses (false, file untouched)
-// whenever loading the result would not find every one of them.
-bool TkvList::SaveItemsInPlace(const QList<int>& indexes) const {
-  if (!QFileInfo::exists(fFilePathName)) return false;
+// whenever loading the result would not find every one of them. Writes nothing when the
+// file holds what this list last wrote and none of the items changed since.
+bool TkvList::SaveItemsInPlace(const QList<int>& indexes) {
+  QByteArray bytes;
+  if (!KvReadDataFile(fFilePathName, bytes)) return false;
+  // Someone else wrote the file (or it never was ours): what this list knew of it is void.
+  if (fWrittenBytes.isEmpty() || bytes != fWrittenBytes) ForgetWrittenFile();
+  std::vector<QString> texts;
+  texts.reserve(static_cast<size_t>(indexes.size()));
+  bool unchanged = !fWrittenBytes.isEmpty();
+  for (int index : indexes) {
+    texts.push_back(ItemText(index));
+    const size_t k = static_cast<size_t>(index);
+    unchanged = unchanged && k < fWrittenItems.size() && fWrittenItems[k] == texts.back();
+  }
+  if (unchanged) return true;
+
   QDomDocument document;
-  if (!KvLoadDocument(fFilePathName, document)) return false;
+  if (!KvParseDocument(bytes, document)) return false;
   QDomElement section = KvGetSection(document, fSectionName);
   if (section.isNull()) return false;
 
@@ -219,5 +256,13 @@ bool TkvList::SaveItemsInPlace(const QList<int>& indexes) const {
       return false;
     }
   }
-  return KvSaveDocument(document, fFilePathName);
+  const QByteArray written = KvDocumentBytes(document);
+  if (!KvSaveDataFile(fFilePathName, written)) return false;
+  fWrittenBytes = written;
+  for (size_t k = 0; k < texts.size(); ++k) {
+    const size_t index = static_cast<size_t>(indexes[static_cast<qsizetype>(k)]);
+    if (fWrittenItems.size() <= index) fWrittenItems.resize(index + 1);
+    fWrittenItems[index] = texts[k];
+  }
+  return true;
 }

@@ -96,7 +96,7 @@ class TkvList {
   bool SaveItemsToFile(const QList<int>& indexes);
 
   const QString& GetFilePathName() const { return fFilePathName; }
-  void SetFilePathName(const QString& value) { fFilePathName = value; }
+  void SetFilePathName(const QString& value);
   const QString& GetSectionName() const { return fSectionName; }
   void SetOnBeforeItemIndexChange(TNotifyEvent handler) { KvSetHandler(fOnBeforeItemIndexChange, std::move(handler), Q_FUNC_INFO); }
   void SetOnAfterItemIndexChange(TNotifyEvent handler) { KvSetHandler(fOnAfterItemIndexChange, std::move(handler), Q_FUNC_INFO); }
@@ -114,7 +114,10 @@ class TkvList {
   void CreateDefaultItems();
 
  private:
-  bool SaveItemsInPlace(const QList<int>& indexes) const;
+  bool SaveItemsInPlace(const QList<int>& indexes);
+  // The item's properties as text, for telling whether it changed since it was written.
+  QString ItemText(int index) const;
+  void ForgetWrittenFile();
 
   QString fSectionName;
   std::vector<std::unique_ptr<TkvListItem>> fItems;
@@ -122,6 +125,13 @@ class TkvList {
   TNotifyEvent fOnBeforeItemIndexChange;
   TNotifyEvent fOnAfterItemIndexChange;
   QString fFilePathName;
+  // What this list last wrote to its file: the file's bytes, and the text of each item it
+  // wrote in place since (none for an item whose text is not known). While the file still
+  // holds exactly those bytes, saving an item whose text did not change has nothing to
+  // write: selecting on a live show saves the current preset every time, and rewriting
+  // and committing an unchanged file would cost milliseconds each time.
+  QByteArray fWrittenBytes;
+  std::vector<QString> fWrittenItems;
 };
 
 // A list of one item class, with typed access.

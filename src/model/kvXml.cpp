@@ -229,6 +229,10 @@ QString KvFileInFolder(const QString& folder, const QString& fileName) {
 bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* error) {
   QByteArray bytes;
   if (!KvReadDataFile(fileName, bytes, error)) return false;
+  return KvParseDocument(bytes, document, error);
+}
+
+bool KvParseDocument(const QByteArray& bytes, QDomDocument& document, QString* error) {
   if (!BuildDocument(bytes, document, error)) return false;
   if (document.documentElement().isNull()) {
     SetError(error, QStringLiteral("no document element"));
@@ -237,10 +241,13 @@ bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* er
   return true;
 }
 
-bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QString* error) {
+QByteArray KvDocumentBytes(const QDomDocument& document) {
   // Our own declaration replaces the one the document may carry.
-  const QByteArray bytes = TkvDocumentWriter().Write(document, QString::fromLatin1(kDeclaration)).toUtf8();
-  return KvSaveDataFile(fileName, bytes, error);
+  return TkvDocumentWriter().Write(document, QString::fromLatin1(kDeclaration)).toUtf8();
+}
+
+bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QString* error) {
+  return KvSaveDataFile(fileName, KvDocumentBytes(document), error);
 }
 
 QString KvDocumentText(const QDomDocument& document) { return TkvDocumentWriter().Write(document); }

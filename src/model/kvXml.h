@@ -41,10 +41,15 @@ inline constexpr int kMaxXmlDepth = 64;
 // document type. Comments are kept so that an in-place rewrite leaves them.
 bool KvLoadDocument(const QString& fileName, QDomDocument& document, QString* error = nullptr);
 
+// The same for the bytes of a file already read.
+bool KvParseDocument(const QByteArray& bytes, QDomDocument& document, QString* error = nullptr);
+
 // Writes the document (with its XML declaration) through a temporary file that then
 // replaces FileName, so a failed or interrupted save leaves the old file whole. A
 // FileName that is a symbolic link or not a regular file is never written.
 bool KvSaveDocument(const QDomDocument& document, const QString& fileName, QString* error = nullptr);
+// The bytes KvSaveDocument writes for the document.
+QByteArray KvDocumentBytes(const QDomDocument& document);
 // The document as text, exactly as QDomDocument::toString(2) writes it (files written
 // before keep their bytes), several times faster.
 QString KvDocumentText(const QDomDocument& document);

@@ -882,7 +882,10 @@ TTern2Device* TTern2MultiDriver::KindDevice(int deviceIndex, int kind) const {
 }
 
 void TTern2MultiDriver::LogLayers(const QString& title, int deviceIndex, const TTern2Device& device) const {
-  if (Logger) KvLog(Logger, title, QStringLiteral("D%1: %2").arg(deviceIndex).arg(device.GetLayersInfo()));
+  // The text of every layer is built only for a log that records it.
+  if (!Logger || !Logger->GetActivated()) return;
+  Logger->AddToLog(title,
+                   QLatin1Char('D') + QString::number(deviceIndex) + QLatin1String(": ") + device.GetLayersInfo());
 }
 
 TTern2Slots TTern2MultiDriver::Slots(const TTern2Device& device, int devicePreset, int kind) {
@@ -1004,7 +1007,7 @@ bool TTern2MultiDriver::OptimizeDevice(TTern2Device& device, int deviceIndex, in
       plan.Add(device, deviceIndex, V::COPY_LAYER_LIST, {devicePreset, layer}, layer);
     }
     const TTern2Reordering reordering = Tern2ReorderSlots(old, Slots(device, otherPreset, kind));
-    if (Logger) {
+    if (Logger && Logger->GetActivated()) {
       auto id = [&](int slot) { return QString::number(reordering.New[slot].id); };
       QString ids;
       switch (kind) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <functional>
+
 #include "ModelTestSupport.h"
 
 namespace {
@@ -299,4 +303,61 @@ TEST_F(SaveItem, RepeatedRewritesDoNotGrowTheFile) {
   const qsizetype size = folder.Read("l.xml").size();
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(list.SaveItemToFile(1));
   EXPECT_EQ(folder.Read("l.xml").size(), size);
+}
+
+// Selecting on a live show saves the current item every time: an item that did not change
+// since this list wrote it leaves the file as it is, and any change, or a file that someone
+// else wrote meanwhile, is written again.
+TEST_F(SaveItem, WritesOnlyWhatChangedSinceThisListWroteTheFile) {
+  ASSERT_TRUE(list.SaveToFile(folder.Path("l.xml")));
+  ASSERT_TRUE(list.SaveItemToFile(1));
+  QFile file(folder.Path("l.xml"));
+  const QDateTime marked = QDateTime::fromSecsSinceEpoch(1000000000);
+  const auto markUntouched = [&] {
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(marked, QFileDevice::FileModificationTime));
+    file.close();
+  };
+  const auto untouched = [&] { return QFileInfo(folder.Path("l.xml")).lastModified() == marked; };
+
+  markUntouched();
+  EXPECT_TRUE(list.SaveItemToFile(1));
+  EXPECT_TRUE(list.SaveItemsToFile({1}));
+  EXPECT_TRUE(untouched());
+
+  list.GetItem(1)->SetName("renamed 1");
+  EXPECT_TRUE(list.SaveItemToFile(1));
+  EXPECT_FALSE(untouched());
+  EXPECT_EQ(Names(*Reload())[1], "renamed 1");
+
+  // An item this list has not written in place yet is written once.
+  markUntouched();
+  EXPECT_TRUE(list.SaveItemToFile(1));
+  EXPECT_TRUE(untouched());
+  EXPECT_TRUE(list.SaveItemsToFile({1, 2}));
+  EXPECT_FALSE(untouched());
+  markUntouched();
+  EXPECT_TRUE(list.SaveItemsToFile({2, 1}));
+  EXPECT_TRUE(untouched());
+}
+
+TEST_F(SaveItem, WritesAgainWhenTheFileChangedBehindTheList) {
+  const std::function<void()> changes[] = {
+      [&] { folder.Write("l.xml", ListFile("Things", Thing(0, "a") + Thing(1, "b") + Thing(2, "c"))); },
+      [&] { QFile::remove(folder.Path("l.xml")); },
+      [&] {  // another list of the same file saves the same item
+        TTestList other;
+        other.AddThing("x");
+        other.AddThing("y");
+        other.SetFilePathName(folder.Path("l.xml"));
+        other.SaveItemToFile(1);
+      },
+  };
+  for (const auto& change : changes) {
+    ASSERT_TRUE(list.SaveToFile(folder.Path("l.xml")));
+    ASSERT_TRUE(list.SaveItemToFile(1));
+    change();
+    EXPECT_TRUE(list.SaveItemToFile(1));
+    EXPECT_EQ(Names(*Reload())[1], "new 1");
+  }
 }

@@ -27,17 +27,25 @@ QString CurveKey(int curve, int point, char axis) {
   return QString("Tern2SEBCurve%1_CV%2_%3").arg(curve).arg(point).arg(QLatin1Char(axis));
 }
 
-QString ElementInfoText(const TElementInfo& info) {
-  return QString(" %1(%2/%3)").arg(info.id).arg(info.tag).arg(info.source);
+// " id(tag/source)", appended in place: the layer text is built for the log at every layer
+// change of every unit, so it avoids the temporaries of a formatted string.
+void AppendElementInfo(QString& text, const TElementInfo& info) {
+  text += QLatin1Char(' ');
+  text += QString::number(info.id);
+  text += QLatin1Char('(');
+  text += info.tag;
+  text += QLatin1Char('/');
+  text += QString::number(info.source);
+  text += QLatin1Char(')');
 }
 
-QString LayersText(const TLayersElementInfo& layers) {
-  QString text = "Live";
-  for (const TElementInfo& info : layers.live) text += ElementInfoText(info);
-  text += " Frame" + ElementInfoText(layers.frame);
-  text += " Logo";
-  for (const TElementInfo& info : layers.logo) text += ElementInfoText(info);
-  return text;
+void AppendLayersText(QString& text, const TLayersElementInfo& layers) {
+  text += QLatin1String("Live");
+  for (const TElementInfo& info : layers.live) AppendElementInfo(text, info);
+  text += QLatin1String(" Frame");
+  AppendElementInfo(text, layers.frame);
+  text += QLatin1String(" Logo");
+  for (const TElementInfo& info : layers.logo) AppendElementInfo(text, info);
 }
 
 }  // namespace
@@ -97,11 +105,24 @@ TElementInfo TTern2Device::GetLayerElementInfo(int which, int kind, int index) c
 }
 
 void TTern2Device::SetLayerElementInfo(int which, int kind, int index, const TElementInfo& info) {
-  if (TElementInfo* slot = LayerSlot(fLayers, which, kind, index)) *slot = info;
+  TElementInfo* slot = LayerSlot(fLayers, which, kind, index);
+  if (!slot || *slot == info) return;
+  *slot = info;
+  fLayersInfo.clear();
 }
 
 QString TTern2Device::GetLayersInfo() const {
-  return "Current -> " + LayersText(fLayers.Current) + " / Next -> " + LayersText(fLayers.Next);
+  // Logged after every layer operation of every unit, mostly unchanged: built again only
+  // after a slot changed.
+  if (!fLayersInfo.isEmpty()) return fLayersInfo;
+  QString text;
+  text.reserve(256);
+  text += QLatin1String("Current -> ");
+  AppendLayersText(text, fLayers.Current);
+  text += QLatin1String(" / Next -> ");
+  AppendLayersText(text, fLayers.Next);
+  fLayersInfo = text;
+  return text;
 }
 
 int TTern2Device::GetSourcePresetLayer(int source, int which) const {
@@ -143,6 +164,7 @@ void TTern2Device::GetSourceInputPlug(int source, int& input, int& plug) const {
 void TTern2Device::Reset() {
   fWaitingStatus = dwNothing;
   fLayers = TPresetsLayers();
+  fLayersInfo.clear();
   fTBarStartPosition = 0;
 }
 

@@ -125,6 +125,7 @@ class TTern2Device : public QObject {
   int fPlacement = -1;
   TBlackValues fBlackSize{}, fBlackRLevel{}, fBlackGLevel{}, fBlackBLevel{};
   TPresetsLayers fLayers;
+  mutable QString fLayersInfo;  // the text of fLayers, empty until asked for after a change
   int fTBarStartPosition = 0;
   TNotifyEvent fOnDeviceConnectionChange;
   TVariableEvent fOnDeviceAfterVariableChange, fOnDeviceAfterVariableReceived;

@@ -157,6 +157,23 @@ TEST(Tern2DeviceLayers, SlotsAreReadAndWrittenOnlyWithValidArguments) {
   EXPECT_EQ(device.GetTBarStartPosition(), 0);
 }
 
+// The layer text is logged after every layer operation: asked between changes, it always
+// shows the layers as they are.
+TEST(Tern2DeviceLayers, TextFollowsEveryChangeAndReset) {
+  TTern2Device device;
+  const QString empty = device.GetLayersInfo();
+  device.SetLayerElementInfo(0, 1, 0, Info(7, "a", 2, 1));
+  const QString one = device.GetLayersInfo();
+  EXPECT_NE(one, empty);
+  EXPECT_TRUE(one.startsWith("Current -> Live 7(a/2) -1(/-1)")) << one.toStdString();
+  device.SetLayerElementInfo(0, 1, 0, Info(7, "b", 2, 1));
+  EXPECT_TRUE(device.GetLayersInfo().startsWith("Current -> Live 7(b/2)"));
+  device.SetLayerElementInfo(0, 1, 0, Info(7, "b", 2, 1));  // the same again
+  EXPECT_TRUE(device.GetLayersInfo().startsWith("Current -> Live 7(b/2)"));
+  device.Reset();
+  EXPECT_EQ(device.GetLayersInfo(), empty);
+}
+
 TEST(Tern2DeviceSources, LookUpsSearchPresetsZeroAndOneLayersOneToFour) {
   TTern2Device device;
   int input = 0, plug = 0;
