@@ -259,6 +259,61 @@ TEST_F(LiveConsoleE2E, ACoderTurnedInWindowModeMovesTheLayerOnPreview) {
   EXPECT_FALSE(first.contains(QStringLiteral("0,1,"))) << first.toStdString();
 }
 
+// The preset on air is written to both memories: a coder turned on its layer moves the
+// layer on the memory on air (index 0) and on the preview memory (index 1) alike.
+TEST_F(LiveConsoleE2E, ACoderTurnedOnThePresetOnAirMovesTheLayerOnBothMemories) {
+  TKorvaForms forms(fSettings);
+  auto* page = static_cast<TShowRoot*>(forms.Find(QStringLiteral("TShowRoot")));
+  auto* panel = static_cast<TFormCoder*>(forms.Find(QStringLiteral("TFormCoder")));
+  auto steps = OpenDemoShow(forms);
+  const auto element = [&] { return Screen(forms, 0)->GetElements().GetItem(0); };
+  // Preset 2 on preview, the wall's stage key, Take: preset 2 is on air.
+  steps.push_back({[] { return true; }, [&] { fSim.Post(QStringLiteral("tap kkPreset2")); }});
+  steps.push_back({[&] { return Screen(forms, 0)->GetPresets().GetItemIndex() == 1; },
+                   [&] { fSim.Post(QStringLiteral("tap kkTransitionScreen1")); }});
+  steps.push_back({[&] { return Screen(forms, 0)->fStageSelected; },
+                   [&] { fSim.Post(QStringLiteral("tap kkTransitionTake")); }});
+  steps.push_back({[&] {
+                     return Screen(forms, 0)->fActualPresetIndex == 1 &&
+                            Screen(forms, 0)->GetPresets().GetItem(1)->GetPresetStatus() == apsActual;
+                   },
+                   [&] { fSim.Post(QStringLiteral("tap kkPreset2")); }});
+  steps.push_back({[&] { return Screen(forms, 0)->GetPresets().GetItemIndex() == 1; },
+                   [&] { fSim.Post(QStringLiteral("tap kkElement1")); }});
+  steps.push_back({[&] { return page->Frame(lfProgLayer)->Displayed(); },
+                   [&] { fSim.Post(QStringLiteral("tap kkSettingsEltPos")); }});
+  int hPos = 0;
+  steps.push_back({[&] {
+                     return page->LayerFrame()->Programmer().GetMode() == lpmWindow &&
+                            page->Joystick().GetJoyStickKey() == kkSettingsEltPos;
+                   },
+                   [&] {
+                     hPos = element()->GetHPos();
+                     for (int unit = 1; unit <= 4; ++unit)
+                       fUnits.Command(QStringLiteral("received d%1 clear").arg(unit));
+                     fSim.Post(QStringLiteral("coder 1 3 start"));
+                   }});
+  steps.push_back({[&] { return panel->isVisible(); }, [&] { fSim.Post(QStringLiteral("coder 1 3")); }});
+  QString first;
+  const auto onMemory = [&](int memory) {
+    // A command follows the two-letter code of the one before it, or starts the record.
+    return QRegularExpression(QStringLiteral("(^|[ A-Za-z?#])%1,[0-9]+,%2pH").arg(memory).arg(32768 + element()->GetHPos()))
+        .match(first)
+        .hasMatch();
+  };
+  steps.push_back({[&] {
+                     if (element()->GetHPos() == hPos) return false;
+                     first = fUnits.Command(QStringLiteral("received d1"));
+                     return onMemory(0) && onMemory(1);
+                   },
+                   [&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }});
+  Run(forms, steps, 50000);
+  EXPECT_GT(element()->GetHPos(), hPos);
+  EXPECT_EQ(Screen(forms, 0)->GetPresets().GetItem(1)->GetPresetStatus(), apsActual);
+  EXPECT_TRUE(onMemory(0)) << "memory on air: " << first.toStdString();
+  EXPECT_TRUE(onMemory(1)) << "preview memory: " << first.toStdString();
+}
+
 // Holding an element key marks the presets that hold the element; holding the preset-save
 // key shows in green the elements that no preset uses. Released, the keys go back.
 TEST_F(LiveConsoleE2E, HeldElementAndPresetSaveKeys) {
