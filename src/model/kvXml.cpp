@@ -51,10 +51,15 @@ class TkvSharedStrings {
   // Shorter texts are looked up; longer ones are rarely repeated.
   static constexpr qsizetype kMaxSharedLength = 24;
 
+  // A file of many distinct short texts (a list's item names, user names) would grow the
+  // table without end: past this many entries new texts are copied, not kept.
+  static constexpr std::size_t kMaxSharedStrings = 4096;
+
   QString Get(QStringView text) {
     if (text.size() > kMaxSharedLength) return text.toString();
     auto found = fStrings.find(Key(text));
     if (found == fStrings.end()) {
+      if (fStrings.size() >= kMaxSharedStrings) return text.toString();
       QString copy = text.toString();
       // The key views the characters of the stored copy, which never change.
       const std::u16string_view own = Key(copy);
