@@ -14,6 +14,7 @@
 #include "LogOn.h"
 #include "Main.h"
 #include "ShellTestSupport.h"
+#include "ShowsE2EFixture.h"
 #include "SimProcess.h"
 #include "Status.h"
 #include "TestSupport.h"
@@ -36,22 +37,8 @@ constexpr int kUnits = 4;
 constexpr int kDurationTenths = 20;
 constexpr qint64 kDurationMs = kDurationTenths * 100;
 
-class DemoPlayerE2E : public ::testing::Test {
+class DemoPlayerE2E : public TShowsE2EFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
-    KorvaSetClosing(false);
-    fNetwork.LocalIP = QStringLiteral("10.1.1.1");
-    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() +
-                           "\nUsb_Root=" + fData.filePath(QStringLiteral("usb")).toUtf8() +
-                           "\n[COM]\nPort=" + fSim.Port().toUtf8() + "\n";
-    fSettings = TkvProgramSettings::FromText(ini, fData.path());
-  }
-  void TearDown() override {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    KorvaSetClosing(false);
-  }
   // The demo show's wall and router, simulated on this run's own loopback addresses.
   void StartWallAndRouter() {
     fSpec.DataFolder = fData.path();
@@ -102,15 +89,8 @@ class DemoPlayerE2E : public ::testing::Test {
   }
   void ReleaseCancel() { fSim.Post(QStringLiteral("release kkSettingsCancel")); }
 
-  TSimProcess fSim;
   TSimProcess fUnits;
   TkvDemoShowSpec fSpec;
-  QTemporaryDir fData;
-  TkvFakeNetwork fNetwork;
-  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
-  TkvFakeDisplays fDisplays;
-  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
-  TkvProgramSettings fSettings;
 };
 
 TEST_F(DemoPlayerE2E, PlaysThePresetsForTheirDurationsPausesWithSaveAndStopsWithCancel) {

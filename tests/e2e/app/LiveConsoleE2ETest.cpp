@@ -21,6 +21,7 @@
 #include "ShowInfoFrame.h"
 #include "ShowMainMenu.h"
 #include "ShowSelect.h"
+#include "ShowsE2EFixture.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
 #include "kvCoreVars.h"
@@ -36,16 +37,11 @@
 
 namespace {
 
-class LiveConsoleE2E : public ::testing::Test {
+class LiveConsoleE2E : public TShowsE2EFixture {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
-    KorvaSetClosing(false);
-    fNetwork.LocalIP = QStringLiteral("10.1.1.1");
-    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() +
-                           "\nUsb_Root=" + fData.filePath(QStringLiteral("usb")).toUtf8() +
-                           "\n[COM]\nPort=" + fSim.Port().toUtf8() + "\n";
-    fSettings = TkvProgramSettings::FromText(ini, fData.path());
+    TShowsE2EFixture::SetUp();
+    if (HasFatalFailure()) return;
     const QString first = UniqueLoopbackAddress();
     ASSERT_TRUE(fUnits.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
         << fUnits.Error().toStdString();
@@ -54,11 +50,6 @@ class LiveConsoleE2E : public ::testing::Test {
     spec.FirstAddress = first;
     QString error;
     ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
-  }
-  void TearDown() override {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    KorvaSetClosing(false);
   }
 
   // Logs the demo user on, opens the demo show with the console's Enter key and waits for
@@ -122,14 +113,7 @@ class LiveConsoleE2E : public ::testing::Test {
     ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, timeoutMs)) << "steps done: " << script.StepsDone();
   }
 
-  TSimProcess fSim;
   TSimProcess fUnits;
-  QTemporaryDir fData;
-  TkvFakeNetwork fNetwork;
-  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
-  TkvFakeDisplays fDisplays;
-  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
-  TkvProgramSettings fSettings;
 };
 
 TEST_F(LiveConsoleE2E, AKeyThatIsNotLitChangesNothingOnTheWireOrInFiles) {
