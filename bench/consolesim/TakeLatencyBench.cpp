@@ -256,22 +256,22 @@ void BM_TakeKeyToUnitTake(benchmark::State& state) {
     state.SkipWithError(console.Error().toStdString().c_str());
     return;
   }
-  TkvDemoShowSpec spec;
+  TkvDemoShowSpec rig;
   QTemporaryDir data;
-  spec.DataFolder = data.path();
-  spec.FirstAddress = UniqueLoopbackAddress();
-  spec.Screens = screens;
-  spec.Units = unitsPerScreen;
-  spec.RouterModel.clear();  // the walls alone: no router to reconnect in the background
+  rig.DataFolder = data.path();
+  rig.FirstAddress = UniqueLoopbackAddress();
+  rig.Screens = screens;
+  rig.Units = unitsPerScreen;
+  rig.RouterModel.clear();  // the walls alone: no router to reconnect in the background
   TSimProcess units;
   if (!units.StartDevices(
           {QStringLiteral("--wall"),
-           QStringLiteral("%1:%2:%3:name=d").arg(screens * unitsPerScreen).arg(spec.FirstAddress).arg(spec.Port)})) {
+           QStringLiteral("%1:%2:%3:name=d").arg(screens * unitsPerScreen).arg(rig.FirstAddress).arg(rig.Port)})) {
     state.SkipWithError(units.Error().toStdString().c_str());
     return;
   }
   QString error;
-  if (!KvWriteDemoShow(spec, &error)) {
+  if (!KvWriteDemoShow(rig, &error)) {
     state.SkipWithError(error.toStdString().c_str());
     return;
   }

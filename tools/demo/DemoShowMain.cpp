@@ -18,47 +18,47 @@ const char* const kUsage =
 int main(int argc, char* argv[]) {
   QCoreApplication application(argc, argv);
   const QStringList arguments = QCoreApplication::arguments().mid(1);
-  TkvDemoShowSpec spec;
+  TkvDemoShowSpec rig;
   for (int i = 0; i < arguments.size(); ++i) {
     const QString& argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
     if (argument == QLatin1String("--first") && hasValue)
-      spec.FirstAddress = arguments[++i];
+      rig.FirstAddress = arguments[++i];
     else if (argument == QLatin1String("--units") && hasValue)
-      spec.Units = arguments[++i].toInt();
+      rig.Units = arguments[++i].toInt();
     else if (argument == QLatin1String("--screens") && hasValue)
-      spec.Screens = arguments[++i].toInt();
+      rig.Screens = arguments[++i].toInt();
     else if (argument == QLatin1String("--seb"))
-      spec.Mode = asmSEB;
+      rig.Mode = asmSEB;
     else if (argument == QLatin1String("--port") && hasValue)
-      spec.Port = arguments[++i].toInt();
+      rig.Port = arguments[++i].toInt();
     else if (argument == QLatin1String("--duration") && hasValue)
-      spec.PresetDuration = arguments[++i].toInt();
+      rig.PresetDuration = arguments[++i].toInt();
     else if (argument == QLatin1String("--router") && hasValue)
-      spec.RouterAddress = arguments[++i];
+      rig.RouterAddress = arguments[++i];
     else if (argument == QLatin1String("--no-router"))
-      spec.RouterModel.clear();
-    else if (!argument.startsWith(QLatin1String("--")) && spec.DataFolder.isEmpty())
-      spec.DataFolder = argument;
+      rig.RouterModel.clear();
+    else if (!argument.startsWith(QLatin1String("--")) && rig.DataFolder.isEmpty())
+      rig.DataFolder = argument;
     else {
       std::fputs(kUsage, stderr);
       return 2;
     }
   }
-  if (spec.DataFolder.isEmpty()) {
+  if (rig.DataFolder.isEmpty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   QString error;
-  if (!KvWriteDemoShow(spec, &error)) {
+  if (!KvWriteDemoShow(rig, &error)) {
     std::fprintf(stderr, "korva-demo-show: %s\n", qUtf8Printable(error));
     return 1;
   }
   std::printf("demo show written: user %s, show %s, %d screen(s) of %d units from %s, presets of %d.%d s",
-              qUtf8Printable(kDemoUserName), qUtf8Printable(kDemoShowName), spec.Screens, spec.Units,
-              qUtf8Printable(spec.FirstAddress), spec.PresetDuration / 10, spec.PresetDuration % 10);
-  if (!spec.RouterModel.isEmpty())
-    std::printf(", router %s at %s", qUtf8Printable(spec.RouterModel), qUtf8Printable(KvDemoRouterAddress(spec)));
+              qUtf8Printable(kDemoUserName), qUtf8Printable(kDemoShowName), rig.Screens, rig.Units,
+              qUtf8Printable(rig.FirstAddress), rig.PresetDuration / 10, rig.PresetDuration % 10);
+  if (!rig.RouterModel.isEmpty())
+    std::printf(", router %s at %s", qUtf8Printable(rig.RouterModel), qUtf8Printable(KvDemoRouterAddress(rig)));
   std::printf("\n");
   return 0;
 }

@@ -31,7 +31,7 @@ struct TkvDemoShowSpec {
 };
 
 // The router's address: the given one, or the one after the wall's last unit.
-QString KvDemoRouterAddress(const TkvDemoShowSpec& spec);
+QString KvDemoRouterAddress(const TkvDemoShowSpec& rig);
 
 inline constexpr int kDemoRouterId = 1;
 inline const QString kDemoRouterName = QStringLiteral("Main router");
@@ -41,4 +41,4 @@ inline const QString kDemoShowName = QStringLiteral("Demo");
 
 // Adds the user when missing and writes the show, replacing an earlier demo show. False,
 // with the reason in *error, when something could not be written.
-bool KvWriteDemoShow(const TkvDemoShowSpec& spec, QString* error = nullptr);
+bool KvWriteDemoShow(const TkvDemoShowSpec& rig, QString* error = nullptr);

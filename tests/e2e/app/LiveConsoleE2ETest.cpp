@@ -45,11 +45,11 @@ class LiveConsoleE2E : public TShowsE2EFixture {
     const QString first = UniqueLoopbackAddress();
     ASSERT_TRUE(fUnits.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
         << fUnits.Error().toStdString();
-    TkvDemoShowSpec spec;
-    spec.DataFolder = fData.path();
-    spec.FirstAddress = first;
+    TkvDemoShowSpec rig;
+    rig.DataFolder = fData.path();
+    rig.FirstAddress = first;
     QString error;
-    ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+    ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
   }
 
   // Logs the demo user on, opens the demo show with the console's Enter key and waits for

@@ -63,10 +63,10 @@ class LiveProgrammingE2E : public TShowsE2EFixture {
   // Writes the demo show for a wall of that many units, then places the layers of preset 2
   // ("Camera 2"): each element with its source, where the table says.
   void StartWall(int units, int liveSources, const std::vector<std::pair<int, TLayerPlace>>& layers) {
-    TkvDemoShowSpec spec;
-    spec.Units = units;
-    spec.LiveSources = liveSources;
-    StartDemoRig(fUnits, spec);
+    TkvDemoShowSpec rig;
+    rig.Units = units;
+    rig.LiveSources = liveSources;
+    StartDemoRig(fUnits, rig);
     if (HasFatalFailure()) return;
     TkvUserList users;
     users.SetDataPath(fData.path());

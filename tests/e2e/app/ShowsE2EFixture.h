@@ -34,15 +34,15 @@ class TShowsE2EFixture : public ::testing::Test {
 
   // Starts the simulated units of that demo rig, named d1, d2, ... on addresses of this run's
   // own, and writes the demo show for them.
-  void StartDemoRig(TSimProcess& units, TkvDemoShowSpec spec) {
-    spec.FirstAddress = UniqueLoopbackAddress();
-    spec.DataFolder = fData.path();
+  void StartDemoRig(TSimProcess& units, TkvDemoShowSpec rig) {
+    rig.FirstAddress = UniqueLoopbackAddress();
+    rig.DataFolder = fData.path();
     ASSERT_TRUE(units.StartDevices(
         {QStringLiteral("--wall"),
-         QStringLiteral("%1:%2:%3:name=d").arg(spec.Units * spec.Screens).arg(spec.FirstAddress).arg(spec.Port)}))
+         QStringLiteral("%1:%2:%3:name=d").arg(rig.Units * rig.Screens).arg(rig.FirstAddress).arg(rig.Port)}))
         << units.Error().toStdString();
     QString error;
-    ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+    ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
   }
 
   TSimProcess fSim;

@@ -78,11 +78,11 @@ TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
   const QString third = first.left(first.lastIndexOf(u'.') + 1) + QStringLiteral("4");
   ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
       << units.Error().toStdString();
-  TkvDemoShowSpec spec;
-  spec.DataFolder = fData.path();
-  spec.FirstAddress = first;
+  TkvDemoShowSpec rig;
+  rig.DataFolder = fData.path();
+  rig.FirstAddress = first;
   QString error;
-  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+  ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
 
   TKorvaForms forms(fSettings);
   TkvShowLibrary* library = forms.ShowLibrary();
@@ -128,13 +128,13 @@ TEST_F(ShowsE2E, TheWallAndItsRouterConnectWhenTheShowOpens) {
                                     QStringLiteral("matrix:tcp:%1:10500:model=%2:name=r")
                                         .arg(router, MatrixMemberName(Extron_Matrix_Switcher_1616))}))
       << devices.Error().toStdString();
-  TkvDemoShowSpec spec;
-  spec.DataFolder = fData.path();
-  spec.FirstAddress = first;
-  spec.RouterAddress = router;
-  spec.RouterModel = MatrixMemberName(Extron_Matrix_Switcher_1616);
+  TkvDemoShowSpec rig;
+  rig.DataFolder = fData.path();
+  rig.FirstAddress = first;
+  rig.RouterAddress = router;
+  rig.RouterModel = MatrixMemberName(Extron_Matrix_Switcher_1616);
   QString error;
-  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+  ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
 
   TKorvaForms forms(fSettings);
   TkvShowLibrary* library = forms.ShowLibrary();
@@ -183,11 +183,11 @@ TEST_F(ShowsE2E, TheWallAndItsRouterConnectWhenTheShowOpens) {
 // A show whose "Screen3" folder is gone: the operator reads that files were missing, then
 // the show is open with that screen's creation content and the other screens as saved.
 TEST_F(ShowsE2E, AShowMissingAScreenFolderOpensWithDefaultsAfterTheMessage) {
-  TkvDemoShowSpec spec;
-  spec.DataFolder = fData.path();
-  spec.FirstAddress = UniqueLoopbackAddress();
+  TkvDemoShowSpec rig;
+  rig.DataFolder = fData.path();
+  rig.FirstAddress = UniqueLoopbackAddress();
   QString error;
-  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+  ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
   const QDir show(fData.filePath(kDemoUserName + QLatin1Char('/') + kDemoShowName));
   ASSERT_TRUE(QDir(show.filePath(QStringLiteral("Screen3"))).removeRecursively());
 
@@ -229,11 +229,11 @@ TEST_F(ShowsE2E, ThePresetOfTheDemoShowGoesOnAirWithTheTakeKey) {
   const QString first = UniqueLoopbackAddress();
   ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
       << units.Error().toStdString();
-  TkvDemoShowSpec spec;
-  spec.DataFolder = fData.path();
-  spec.FirstAddress = first;
+  TkvDemoShowSpec rig;
+  rig.DataFolder = fData.path();
+  rig.FirstAddress = first;
   QString error;
-  ASSERT_TRUE(KvWriteDemoShow(spec, &error)) << error.toStdString();
+  ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
 
   TKorvaForms forms(fSettings);
   TkvShowLibrary* library = forms.ShowLibrary();

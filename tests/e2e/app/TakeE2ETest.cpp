@@ -247,10 +247,10 @@ class SimpleTakeE2E : public TakeE2E, public ::testing::WithParamInterface<TSimp
 // A mixer of one unit and a soft-edge screen (of two units here) take with the simple machine:
 // every unit takes once, and the show log follows the simple machine's states.
 TEST_P(SimpleTakeE2E, TheTakeKeyRunsTheSimpleMachine) {
-  TkvDemoShowSpec spec;
-  spec.Units = GetParam().Units;
-  spec.Mode = GetParam().Mode;
-  StartDemoRig(fUnits, spec);
+  TkvDemoShowSpec rig;
+  rig.Units = GetParam().Units;
+  rig.Mode = GetParam().Mode;
+  StartDemoRig(fUnits, rig);
   TKorvaForms forms(fSettings);
   TkvScreen* screen = nullptr;
   QString log;
@@ -258,7 +258,7 @@ TEST_P(SimpleTakeE2E, TheTakeKeyRunsTheSimpleMachine) {
   steps.push_back({[] { return true; },
                    [&] {
                      screen = OpenScreen(forms, 0);
-                     ClearReceived(spec.Units);
+                     ClearReceived(rig.Units);
                      fSim.Post(QStringLiteral("tap kkTransitionScreen1"));
                      fSim.Post(QStringLiteral("tap kkPreset2"));
                    }});
@@ -271,7 +271,7 @@ TEST_P(SimpleTakeE2E, TheTakeKeyRunsTheSimpleMachine) {
                    [&] { log = ShowLog(forms); }});
   RunOnLivePage(forms, 1, steps);
 
-  for (int unit = 1; unit <= spec.Units; ++unit)
+  for (int unit = 1; unit <= rig.Units; ++unit)
     EXPECT_EQ(Received(unit).count(QStringLiteral("1TK")), 1) << "unit " << unit;
   EXPECT_TRUE(log.contains(QStringLiteral("Tern2SimpleTake"))) << log.right(3000).toStdString();
   EXPECT_FALSE(log.contains(QStringLiteral("Tern2MultiTake")));
