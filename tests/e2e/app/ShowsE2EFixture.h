@@ -33,7 +33,7 @@ class TShowsE2EFixture : public ::testing::Test {
   }
 
   // Starts the simulated units of that demo rig, named d1, d2, ... on addresses of this run's
-  // own, and writes the demo show for them.
+  // own, and writes the demo show for them; fRig keeps the rig as written.
   void StartDemoRig(TSimProcess& units, TkvDemoShowSpec rig) {
     rig.FirstAddress = UniqueLoopbackAddress();
     rig.DataFolder = fData.path();
@@ -43,9 +43,11 @@ class TShowsE2EFixture : public ::testing::Test {
         << units.Error().toStdString();
     QString error;
     ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
+    fRig = rig;
   }
 
   TSimProcess fSim;
+  TkvDemoShowSpec fRig;
   QTemporaryDir fData;
   TkvFakeNetwork fNetwork;
   TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};

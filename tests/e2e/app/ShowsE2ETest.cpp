@@ -74,15 +74,9 @@ TEST_F(ShowsE2E, ANewShowTypedOnTheTouchKeyboardHasEveryFile) {
 TEST_F(ShowsE2E, TheDemoShowOpensFromTheConsoleAndItsUnitsConnect) {
   TSimProcess units;
   // A wall of four consecutive addresses of this test run's own (x.y.z.2 .. x.y.z.5).
-  const QString first = UniqueLoopbackAddress();
+  StartDemoRig(units, TkvDemoShowSpec{});
+  const QString first = fRig.FirstAddress;
   const QString third = first.left(first.lastIndexOf(u'.') + 1) + QStringLiteral("4");
-  ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
-      << units.Error().toStdString();
-  TkvDemoShowSpec rig;
-  rig.DataFolder = fData.path();
-  rig.FirstAddress = first;
-  QString error;
-  ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
 
   TKorvaForms forms(fSettings);
   TkvShowLibrary* library = forms.ShowLibrary();
@@ -226,14 +220,7 @@ TEST_F(ShowsE2E, AShowMissingAScreenFolderOpensWithDefaultsAfterTheMessage) {
 // and the preset becomes the one on air when the units end the take.
 TEST_F(ShowsE2E, ThePresetOfTheDemoShowGoesOnAirWithTheTakeKey) {
   TSimProcess units;
-  const QString first = UniqueLoopbackAddress();
-  ASSERT_TRUE(units.StartDevices({QStringLiteral("--wall"), QStringLiteral("4:%1:10500:name=d").arg(first)}))
-      << units.Error().toStdString();
-  TkvDemoShowSpec rig;
-  rig.DataFolder = fData.path();
-  rig.FirstAddress = first;
-  QString error;
-  ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
+  StartDemoRig(units, TkvDemoShowSpec{});
 
   TKorvaForms forms(fSettings);
   TkvShowLibrary* library = forms.ShowLibrary();
