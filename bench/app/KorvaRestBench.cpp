@@ -1,6 +1,6 @@
 // korva at rest, as a new user first sees it: the program at its log-on dialog against
 // korva-sim console, offscreen. Over a quiet window (KORVA_BENCH_REST_S seconds [20]) it
-// reports korva's CPU (percent of one core, from /proc/PID/stat) and its wake-ups a second
+// reports korva's CPU (percent of one core, from the scheduler's account in /proc) and its wake-ups a second
 // (voluntary context switches of all its threads, from /proc/PID/task/*/status).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -18,15 +18,17 @@
 
 namespace {
 
-// utime + stime of the process, in seconds.
+// The CPU time all the process's threads have run, in seconds, from the scheduler's own
+// account (/proc/PID/task/*/schedstat, in nanoseconds): /proc/PID/stat counts whole clock
+// ticks of 10 ms, too coarse for a process that runs a few milliseconds a second.
 double ProcessCpuSeconds(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return 0;
-  const QByteArray text = stat.readAll();
-  // The fields after the command name (which may hold blanks) start after its ')'.
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13) return 0;
-  return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+  qint64 nanoseconds = 0;
+  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
+    if (schedstat.open(QIODevice::ReadOnly)) nanoseconds += schedstat.readAll().split(' ').value(0).toLongLong();
+  }
+  return double(nanoseconds) / 1e9;
 }
 
 qint64 ProcessWakeUps(qint64 pid) {

@@ -1,8 +1,10 @@
 #pragma once
 // TkvTimer: a periodic timer whose handler keeps running inside nested event loops
-// (SleepAndProcess, modal dialogs). The QTimer slot only posts one queued call of the
-// handler, at most one pending at a time, like a coalesced timer message; the handler
-// itself may then re-enter through a nested loop, which callers guard with flags.
+// (SleepAndProcess, modal dialogs). The handler runs straight from the timer, with no
+// posted call in between (each post costs a wake-up signal and one more pass over every
+// socket). Qt does not fire a timer again while its own event is being handled, so when a
+// nested loop inside the handler is about to wait, the timer is started afresh: the loop
+// then gets its ticks, and the handler may re-enter, which callers guard with flags.
 
 #include <QEventLoop>
 #include <QObject>
@@ -13,6 +15,7 @@ class TkvTimer : public QObject {
   Q_OBJECT
  public:
   explicit TkvTimer(std::function<void()> handler, int intervalMs = 1000, QObject* parent = nullptr);
+  ~TkvTimer() override;
 
   void SetInterval(int ms);
   int GetInterval() const { return fTimer.interval(); }
@@ -24,13 +27,20 @@ class TkvTimer : public QObject {
   void SetTimerType(Qt::TimerType type) { fTimer.setTimerType(type); }
 
  private:
+  friend class TkvNestedWaitWatch;
   void OnTimeout();
-  void RunHandler();
+  // A nested loop inside the handler is about to wait: start the timer afresh so that loop
+  // gets ticks (Qt holds back the timer whose event is being handled).
+  void FreeForNestedLoop();
 
   QTimer fTimer;
   std::function<void()> fHandler;
-  bool fCallPending = false;
 };
+
+// Calls `call` each time an event loop of the program (a nested one too) is about to wait
+// for events: work that a nested wait must not hold up is handed on there. Registering
+// the same call again does nothing; it is also how a new application's loop gets watched.
+void KvWatchLoopWaits(void (*call)());
 
 // Waits the given milliseconds while processing events (timers, sockets, posted
 // events keep running). Returns early when the application is closing.

@@ -67,6 +67,50 @@ TEST(Timer, HandlerReentersThroughNestedLoop) {
   EXPECT_GE(maxDepth, 2);
 }
 
+// A modal dialog opened from the timer's own tick (the log-on dialog from the page's tick)
+// keeps getting that timer's ticks while it is shown.
+TEST(Timer, HandlerThatOpensAModalDialogKeepsTicking) {
+  int calls = 0;
+  int ticksWhileShown = -1;
+  TkvTimer timer(nullptr, 20);
+  timer.SetHandler([&] {
+    if (++calls > 1) return;
+    QDialog dialog;
+    QTimer::singleShot(250, &dialog, &QDialog::accept);
+    dialog.exec();
+    ticksWhileShown = calls - 1;
+  });
+  timer.SetEnabled(true);
+  ASSERT_TRUE(WaitUntil([&] { return ticksWhileShown >= 0; }, 3000));
+  EXPECT_GE(ticksWhileShown, 5);
+  // Once the dialog is gone the timer goes on as before.
+  const int after = calls;
+  ASSERT_TRUE(WaitUntil([&] { return calls >= after + 3; }, 3000));
+}
+
+// A handler may destroy its own timer, also after a nested wait restarted it.
+TEST(Timer, HandlerMayDestroyItsTimer) {
+  for (const bool nestFirst : {false, true}) {
+    auto* timer = new TkvTimer(nullptr, 10);
+    bool destroyed = false;
+    bool nested = false;
+    timer->SetHandler([&, timer] {
+      if (nested) return;
+      if (nestFirst) {
+        nested = true;
+        SleepAndProcess(40);
+        nested = false;
+      }
+      if (destroyed) return;
+      destroyed = true;
+      delete timer;
+    });
+    timer->SetEnabled(true);
+    EXPECT_TRUE(WaitUntil([&] { return destroyed; }, 3000)) << nestFirst;
+    SleepAndProcess(60);  // nothing runs on the deleted timer
+  }
+}
+
 // Beginning to close ends every wait, the outer one too, long before its time.
 TEST(Timer, ClosingEndsNestedWaits) {
   bool innerReturned = false;
