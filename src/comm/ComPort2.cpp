@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "LogUnit.h"
+#include "kvDeferredCalls.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ void TComPort2::ReceiveNotify() {
   }
   if (fDeliveryPosted || fReceived.isEmpty()) return;
   fDeliveryPosted = true;
-  QMetaObject::invokeMethod(this, &TComPort2::DeliverReceived, Qt::QueuedConnection);
+  KvDeferCall(this, [this] { DeliverReceived(); });
 }
 
 void TComPort2::DeliverReceived() {

@@ -7,6 +7,7 @@
 
 #include "ComPort2.h"
 #include "ComText.h"
+#include "kvDeferredCalls.h"
 #include "kvProgramSettings.h"
 #include "kvSafety.h"
 
@@ -290,7 +291,7 @@ void TComTransport::Deliver(TConnectionType from, const QByteArray& data) {
 void TComTransport::PostDelivery() {
   if (fDeliveryPosted || fPendingReads.empty()) return;
   fDeliveryPosted = true;
-  QMetaObject::invokeMethod(this, &TComTransport::DeliverPosted, Qt::QueuedConnection);
+  KvDeferCall(this, [this] { DeliverPosted(); });
 }
 
 void TComTransport::DeliverPosted() {

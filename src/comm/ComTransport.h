@@ -2,8 +2,9 @@
 // TComTransport: the one transport of both protocol generations. It opens the device by
 // RS-232 (TComPort2), UDP (a socket shared per local port) or TCP (client socket), writes
 // commands unchanged and hands every received read, at most 8192 bytes with NUL bytes
-// removed, to its owner. All on the main thread. Received bytes are handed on by a posted
-// call, never from inside a socket's notification, so that an owner may run a nested
+// removed, to its owner. All on the main thread. Received bytes are handed on by a deferred
+// call (KvDeferCall: one posted event for all devices that answered in one loop pass),
+// never from inside a socket's notification, so that an owner may run a nested
 // event loop while it handles them and the socket is still read meanwhile.
 //
 // It keeps no protocol state: line assembly, supervision and reconnection belong to the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "kvDeferredCalls.h"
+
 // The one step timer of the program: every supervisor on the default interval is stepped
 // from it, in the order they started stepping.
 class TkvSharedSupervisorStep {
@@ -81,13 +83,10 @@ void TkvConnectionSupervisor::SetStepInterval(int ms) {
 void TkvConnectionSupervisor::PostStep() {
   if (fStepPosted || !GetActOnArrival()) return;
   fStepPosted = true;
-  QMetaObject::invokeMethod(
-      &fPostContext,
-      [this] {
-        fStepPosted = false;
-        if (fStepping && fStepHandler) fStepHandler();
-      },
-      Qt::QueuedConnection);
+  KvDeferCall(&fPostContext, [this] {
+    fStepPosted = false;
+    if (fStepping && fStepHandler) fStepHandler();
+  });
 }
 
 bool TkvConnectionSupervisor::Open() {
