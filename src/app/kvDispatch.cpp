@@ -104,23 +104,31 @@ void TkvDispatch::InitForms() {
 }
 
 void TkvDispatch::AddForm(IkvPage* page) {
-  if (page && !Contains(page)) fForms.push_back(page);
+  if (!page || Contains(page)) return;
+  auto forms = std::make_shared<std::vector<IkvPage*>>(*fForms);
+  forms->push_back(page);
+  fForms = std::move(forms);
 }
 
 void TkvDispatch::RemoveForm(IkvPage* page) {
-  fForms.erase(std::remove(fForms.begin(), fForms.end(), page), fForms.end());
+  if (Contains(page)) {
+    auto forms = std::make_shared<std::vector<IkvPage*>>(*fForms);
+    std::erase(*forms, page);
+    fForms = std::move(forms);
+  }
   RemoveActivePage(page);
 }
 
-bool TkvDispatch::Contains(IkvPage* page) const { return std::find(fForms.begin(), fForms.end(), page) != fForms.end(); }
+bool TkvDispatch::Contains(IkvPage* page) const { return std::find(fForms->begin(), fForms->end(), page) != fForms->end(); }
 
 template <typename F>
 void TkvDispatch::ForEachForm(F&& call) {
   // A page may come or go while another one handles the call (a message box opened in a
-  // tick): work on a copy and skip pages that are gone.
-  const std::vector<IkvPage*> forms = fForms;
-  for (IkvPage* page : forms)
-    if (Contains(page)) call(page);
+  // tick): the call goes to the pages there at its start, less those gone meanwhile. The
+  // list is replaced, never changed in place, so holding it costs no copy on every tick.
+  const std::shared_ptr<const std::vector<IkvPage*>> forms = fForms;
+  for (IkvPage* page : *forms)
+    if (forms == fForms || Contains(page)) call(page);
 }
 
 void TkvDispatch::PushActivePage(IkvPage* page) {

@@ -47,7 +47,7 @@ class TkvDispatch : public QObject {
   // The application's pages in creation order.
   void AddForm(IkvPage* page);
   void RemoveForm(IkvPage* page);
-  const std::vector<IkvPage*>& GetForms() const { return fForms; }
+  const std::vector<IkvPage*>& GetForms() const { return *fForms; }
 
   // The stack of shown pages; the top one is active.
   void PushActivePage(IkvPage* page);
@@ -80,7 +80,8 @@ class TkvDispatch : public QObject {
   // Both ticks from one timer: one wake-up every 25 ms instead of two timers drifting apart.
   std::unique_ptr<TkvTimer> fTickTimer;
   unsigned fTickCount = 0;
-  std::vector<IkvPage*> fForms;
+  // Replaced on every change, never changed in place (see ForEachForm).
+  std::shared_ptr<const std::vector<IkvPage*>> fForms = std::make_shared<const std::vector<IkvPage*>>();
   std::vector<IkvPage*> fActivePages;
   std::function<void(IkvPage*)> fOnActivePageChange;
 };
