@@ -1,9 +1,11 @@
 // korva at rest, as a new user first sees it: the program at its log-on dialog against
 // korva-sim console, offscreen. Over a quiet window (KORVA_BENCH_REST_S seconds [20]) it
-// reports korva's CPU (percent of one core, from the scheduler's account in /proc) and its wake-ups a second
-// (voluntary context switches of all its threads, from /proc/PID/task/*/status).
+// reports korva's CPU (percent of one core) and wake-ups a second, and beside them the CPU
+// of the idle tick reference over the same window (floor_cpu_pct) and korva's multiple of
+// it (over_floor).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,35 +15,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "ProcessCost.h"
 #include "SimProcess.h"
 #include "TestSupport.h"
 
 namespace {
-
-// The CPU time all the process's threads have run, in seconds, from the scheduler's own
-// account (/proc/PID/task/*/schedstat, in nanoseconds): /proc/PID/stat counts whole clock
-// ticks of 10 ms, too coarse for a process that runs a few milliseconds a second.
-double ProcessCpuSeconds(qint64 pid) {
-  qint64 nanoseconds = 0;
-  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile schedstat(tasks.filePath(task + QStringLiteral("/schedstat")));
-    if (schedstat.open(QIODevice::ReadOnly)) nanoseconds += schedstat.readAll().split(' ').value(0).toLongLong();
-  }
-  return double(nanoseconds) / 1e9;
-}
-
-qint64 ProcessWakeUps(qint64 pid) {
-  qint64 total = 0;
-  const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile status(tasks.filePath(task + QStringLiteral("/status")));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
-  }
-  return total;
-}
 
 bool WaitForLine(QProcess& korva, const QString& text, int timeoutMs) {
   QElapsedTimer elapsed;
@@ -91,16 +69,22 @@ void BM_KorvaAtRestAtLogOn(benchmark::State& state) {
       state.SkipWithError("korva did not reach its log-on dialog");
       return;
     }
+    TIdleTickReference reference;
+    if (!reference.Start()) return state.SkipWithError("the idle tick reference did not start");
     QThread::sleep(2);  // the start-up's last messages fade out
     const qint64 pid = korva.processId();
-    const double cpuBefore = ProcessCpuSeconds(pid);
-    const qint64 wakeBefore = ProcessWakeUps(pid);
+    const TProcessCost before = ReadProcessCost(pid);
+    const TProcessCost referenceBefore = reference.Cost();
     QElapsedTimer clock;
     clock.start();
     QThread::sleep(restSeconds);
     const double wallSeconds = double(clock.nsecsElapsed()) / 1e9;
-    state.counters["rest_cpu_pct"] = 100.0 * (ProcessCpuSeconds(pid) - cpuBefore) / wallSeconds;
-    state.counters["rest_wakeups_s"] = double(ProcessWakeUps(pid) - wakeBefore) / wallSeconds;
+    const TProcessCost after = ReadProcessCost(pid);
+    const TProcessCost referenceAfter = reference.Cost();
+    state.counters["rest_cpu_pct"] = CpuPercent(before, after, wallSeconds);
+    state.counters["rest_wakeups_s"] = WakeUpsPerSecond(before, after, wallSeconds);
+    state.counters["floor_cpu_pct"] = CpuPercent(referenceBefore, referenceAfter, wallSeconds);
+    state.counters["over_floor"] = state.counters["rest_cpu_pct"] / std::max(1e-9, double(state.counters["floor_cpu_pct"]));
     korva.kill();
     korva.waitForFinished(5000);
   }

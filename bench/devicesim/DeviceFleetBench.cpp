@@ -2,7 +2,8 @@
 // korva-sim units over loopback TCP, with the 25 ms and 75 ms ticks running as in korva.
 // Reported: the time from connect to ciReady for the whole group and for one unit, then
 // over a quiet window the console process's CPU (percent of one core) and its wake-ups a
-// second (voluntary context switches of all its threads, read from /proc).
+// second (voluntary context switches of all its threads, read from /proc), with the idle
+// tick reference's CPU over the same window (floor_cpu_pct) and the fleet's multiple of it.
 //
 // KORVA_BENCH_QUIET_S sets the quiet window in seconds [10]; KORVA_BENCH_UNITS the number
 // of units [96].
@@ -10,15 +11,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
+#include "ProcessCost.h"
 #include "SimProcess.h"
 #include "Tern2Driver.h"
 #include "kvTimer.h"
@@ -29,26 +29,6 @@ int EnvInt(const char* name, int fallback) {
   bool ok = false;
   const int value = qEnvironmentVariableIntValue(name, &ok);
   return ok && value > 0 ? value : fallback;
-}
-
-// Voluntary context switches of every thread of this process: each is a sleep that ended.
-qint64 WakeUps() {
-  qint64 total = 0;
-  const QDir tasks(QStringLiteral("/proc/self/task"));
-  for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    QFile status(tasks.filePath(task + QStringLiteral("/status")));
-    if (!status.open(QIODevice::ReadOnly)) continue;
-    for (const QByteArray& line : status.readAll().split('\n'))
-      if (line.startsWith("voluntary_ctxt_switches:")) total += line.mid(24).trimmed().toLongLong();
-  }
-  return total;
-}
-
-double CpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 template <class Condition>
@@ -137,14 +117,20 @@ void BM_QuietDeviceFleet(benchmark::State& state) {
     }
     const double readyOneMs = double(clock.nsecsElapsed()) / 1e6;
 
+    TIdleTickReference reference;
+    if (!reference.Start()) return state.SkipWithError("the idle tick reference did not start");
     RunFor(2000);  // the pings settle into their rhythm
-    const double cpuBefore = CpuSeconds();
-    const qint64 wakeBefore = WakeUps();
+    const qint64 self = QCoreApplication::applicationPid();
+    const TProcessCost before = ReadProcessCost(self);
+    const TProcessCost referenceBefore = reference.Cost();
     clock.restart();
     RunFor(quietSeconds * 1000);
     const double wallSeconds = double(clock.nsecsElapsed()) / 1e9;
-    const double cpuPercent = 100.0 * (CpuSeconds() - cpuBefore) / wallSeconds;
-    const double wakeUps = double(WakeUps() - wakeBefore) / wallSeconds;
+    const TProcessCost after = ReadProcessCost(self);
+    const TProcessCost referenceAfter = reference.Cost();
+    const double cpuPercent = CpuPercent(before, after, wallSeconds);
+    const double wakeUps = WakeUpsPerSecond(before, after, wallSeconds);
+    const double floorPercent = CpuPercent(referenceBefore, referenceAfter, wallSeconds);
     if (!allReady()) {
       state.SkipWithError("a unit was lost during the quiet window");
       return;
@@ -154,6 +140,8 @@ void BM_QuietDeviceFleet(benchmark::State& state) {
     state.counters["ready_one_ms"] = readyOneMs;
     state.counters["quiet_cpu_pct"] = cpuPercent;
     state.counters["quiet_wakeups_s"] = wakeUps;
+    state.counters["floor_cpu_pct"] = floorPercent;
+    state.counters["over_floor"] = cpuPercent / std::max(1e-9, floorPercent);
     state.counters["ticks_s"] = double(ticks.Ticks()) / (wallSeconds + 2.0 + readyAllMs / 1000 + readyOneMs / 1000);
   }
   for (const auto& driver : drivers) driver->CloseConnection();
