@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTimer>
@@ -18,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchWait.h"
 #include "ProcessCost.h"
 #include "SimProcess.h"
 #include "Tern2Driver.h"
@@ -29,21 +29,6 @@ int EnvInt(const char* name, int fallback) {
   bool ok = false;
   const int value = qEnvironmentVariableIntValue(name, &ok);
   return ok && value > 0 ? value : fallback;
-}
-
-template <class Condition>
-bool ProcessUntil(Condition condition, int timeoutMs) {
-  QDeadlineTimer deadline(timeoutMs);
-  // The one-argument processEvents sleeps until something happens (the two-argument one
-  // never sleeps: it would spin and count its spinning as the console's CPU). The timer
-  // wakes the wait so that the deadline is noticed on a silent link.
-  QTimer wake;
-  wake.start(50);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
 }
 
 void RunFor(int ms) {

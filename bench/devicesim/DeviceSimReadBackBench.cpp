@@ -4,29 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 
+#include "BenchWait.h"
 #include "SimFamilyDrivers.h"
 #include "SimProcess.h"
 
 namespace {
-
-// Processes events until the condition holds; false after timeoutMs.
-template <class Condition>
-bool ProcessUntil(Condition condition, int timeoutMs = 5000) {
-  QDeadlineTimer deadline(timeoutMs);
-  // The one-argument processEvents sleeps until something happens (the two-argument one
-  // never sleeps: it would spin and count its spinning as the console's CPU). The timer
-  // wakes the wait so that the deadline is noticed on a silent link.
-  QTimer wake;
-  wake.start(50);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  return true;
-}
 
 class TSimulatedTern2 {
  public:

@@ -6,26 +6,16 @@
 //
 //   bench_matrix_switch [COUNT]
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "BenchWait.h"
 #include "MatrixMultiDriver.h"
 
 namespace {
-
-template <class Condition>
-bool ProcessUntil(Condition condition, int timeoutMs = 5000) {
-  QDeadlineTimer deadline(timeoutMs);
-  while (!condition()) {
-    if (deadline.hasExpired()) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-  }
-  return true;
-}
 
 double Percentile(std::vector<double> sorted, double p) {
   const std::size_t index = std::min(sorted.size() - 1, static_cast<std::size_t>(p * double(sorted.size())));

@@ -8,13 +8,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
+#include "BenchWait.h"
 #include "LogCommander.h"
 #include "Tern2MultiDriver.h"
 
@@ -43,16 +43,6 @@ class THandshakePeer {
   QTcpServer fServer;
 };
 
-bool WaitFor(const std::function<bool()>& condition, int ms) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!condition()) {
-    if (timer.elapsed() > ms) return false;
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  }
-  return true;
-}
-
 void BM_Tern2WallPresetAssignment(benchmark::State& state) {
   QTemporaryDir logs;
   TLogCommander commander(true, logs.path());
@@ -68,7 +58,7 @@ void BM_Tern2WallPresetAssignment(benchmark::State& state) {
     com->SetIPRemotePort(peers.back()->Port());
   }
   wall.SetActivated(true);
-  if (!WaitFor([&] { return wall.CheckDevicesReady(false); }, 20000)) {
+  if (!ProcessUntil([&] { return wall.CheckDevicesReady(false); }, 20000)) {
     state.SkipWithError("the wall did not come up");
     return;
   }
