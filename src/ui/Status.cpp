@@ -60,6 +60,7 @@ void TStatus::AddMessage(const QString& text, int level) {
     fFadeFromStart = fStartColor;
     fFadeFromEnd = fEndColor;
     fLevel = level;
+    fFading = true;
   }
   AddMessage(text);
 }
@@ -79,15 +80,18 @@ void TStatus::AddMessage(const QString& text) {
 QString TStatus::GetMessage() const { return fLine.left(kLineLength); }
 
 void TStatus::OnTimerUpdate() {
-  const auto [targetStart, targetEnd] = LevelColors(fLevel);
-  const QColor start = FadeColor(fStartColor, fFadeFromStart, targetStart);
-  const QColor end = FadeColor(fEndColor, fFadeFromEnd, targetEnd);
   bool changed = false;
-  if (start != fStartColor || end != fEndColor) {
-    fStartColor = start;
-    fEndColor = end;
-    RebuildGradient();
-    changed = true;
+  if (fFading) {
+    const auto [targetStart, targetEnd] = LevelColors(fLevel);
+    const QColor start = FadeColor(fStartColor, fFadeFromStart, targetStart);
+    const QColor end = FadeColor(fEndColor, fFadeFromEnd, targetEnd);
+    if (start != fStartColor || end != fEndColor) {
+      fStartColor = start;
+      fEndColor = end;
+      RebuildGradient();
+      changed = true;
+    }
+    fFading = start != targetStart || end != targetEnd;
   }
   if (fDisplayMode == 1 && fLine.size() > kLineLength) {
     fLine.remove(0, 2);

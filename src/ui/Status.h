@@ -40,6 +40,7 @@ class TStatus : public TkvFrame {
  private:
   QString fLine;
   int fLevel = 0;
+  bool fFading = false;  // the colours are on their way to the level's (a finished fade costs nothing)
   int fDisplayMode = 0;
   QColor fStartColor;
   QColor fEndColor;
