@@ -45,13 +45,17 @@ class TkvDeferredCalls : public QObject {
 
   void Drain() {
     fPostedIn = nullptr;
-    ++fDraining;
+    // Counted down also when a call throws, or later calls would never be posted again.
+    struct TDraining {
+      int& depth;
+      explicit TDraining(int& value) : depth(++value) {}
+      ~TDraining() { --depth; }
+    } draining(fDraining);
     while (!fQueue.empty()) {
       TCall next = std::move(fQueue.front());
       fQueue.pop_front();
       if (next.context) next.call();
     }
-    --fDraining;
   }
 
   std::deque<TCall> fQueue;
