@@ -11,31 +11,17 @@
 #include <optional>
 #include <vector>
 
+#include "BenchSourceContext.h"
 #include "ConsoleOutput.h"
 #include "FormShowRoot.h"
 #include "KeyboardConsts.h"
 #include "KeyboardDriverHard.h"
 #include "SimProcess.h"
 #include "kvAppMessage.h"
-#include "kvSourceContext.h"
 
 namespace {
 
 constexpr int kPresses = 400;
-
-class TBenchSources : public IkvSourceContext {
- public:
-  explicit TBenchSources(TkvSourceList* sources) : fSources(sources) { KvInstallSourceContext(this); }
-  ~TBenchSources() override { KvInstallSourceContext(nullptr); }
-  TkvSourceList* GetShowSources() const override { return fSources; }
-  std::optional<QString> GetMatrixName(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenFrameValid(int) const override { return true; }
-  std::optional<bool> GetCurrentScreenLogoValid(int) const override { return true; }
-  std::optional<TkvScreenCapacity> GetScreenCapacity(int) const override { return std::nullopt; }
-
- private:
-  TkvSourceList* fSources;
-};
 
 // The main window's part: the posted console messages reach the page through the router.
 class TMainWindowHook : public QObject {

@@ -8,25 +8,11 @@
 #include <QCoreApplication>
 #include <array>
 
+#include "BenchSourceContext.h"
 #include "ConsoleOutput.h"
 #include "kvLiveDisplay.h"
-#include "kvSourceContext.h"
 
 namespace {
-
-class TBenchSources : public IkvSourceContext {
- public:
-  explicit TBenchSources(TkvSourceList* sources) : fSources(sources) { KvInstallSourceContext(this); }
-  ~TBenchSources() override { KvInstallSourceContext(nullptr); }
-  TkvSourceList* GetShowSources() const override { return fSources; }
-  std::optional<QString> GetMatrixName(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenFrameValid(int) const override { return true; }
-  std::optional<bool> GetCurrentScreenLogoValid(int) const override { return true; }
-  std::optional<TkvScreenCapacity> GetScreenCapacity(int) const override { return std::nullopt; }
-
- private:
-  TkvSourceList* fSources;
-};
 
 // Sends (counts) only what differs from what the console shows, as the driver does.
 class TCountingConsole : public IkvConsoleOutput {

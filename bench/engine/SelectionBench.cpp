@@ -7,24 +7,10 @@
 
 #include <QCoreApplication>
 
+#include "BenchSourceContext.h"
 #include "kvShowSelection.h"
-#include "kvSourceContext.h"
 
 namespace {
-
-class TBenchSources : public IkvSourceContext {
- public:
-  explicit TBenchSources(TkvSourceList* sources) : fSources(sources) { KvInstallSourceContext(this); }
-  ~TBenchSources() override { KvInstallSourceContext(nullptr); }
-  TkvSourceList* GetShowSources() const override { return fSources; }
-  std::optional<QString> GetMatrixName(int) const override { return std::nullopt; }
-  std::optional<bool> GetCurrentScreenFrameValid(int) const override { return true; }
-  std::optional<bool> GetCurrentScreenLogoValid(int) const override { return true; }
-  std::optional<TkvScreenCapacity> GetScreenCapacity(int) const override { return std::nullopt; }
-
- private:
-  TkvSourceList* fSources;
-};
 
 void BM_SelectPresetOnAFourUnitWall(benchmark::State& state) {
   TkvSourceList sources;
