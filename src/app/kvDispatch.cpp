@@ -119,7 +119,9 @@ void TkvDispatch::RemoveForm(IkvPage* page) {
   RemoveActivePage(page);
 }
 
-bool TkvDispatch::Contains(IkvPage* page) const { return std::find(fForms->begin(), fForms->end(), page) != fForms->end(); }
+bool TkvDispatch::Contains(IkvPage* page) const {
+  return std::find(fForms->begin(), fForms->end(), page) != fForms->end();
+}
 
 template <typename F>
 void TkvDispatch::ForEachForm(F&& call) {

@@ -1,9 +1,10 @@
 #pragma once
 // TComPort2: the program's RS-232 port on QSerialPort, on the main thread. Received bytes
-// reach the owner either as they come (raw mode) or cut after a terminator, always from
-// a deferred call (KvDeferCall) and never from inside the port's notification: an owner may run a nested
-// event loop (a message box) while it handles them, and the port must go on being read. Writes are
-// queued by the serial port and go out complete and in the order they were sent.
+// reach the owner either as they come (raw mode) or cut after a terminator, always from a
+// deferred call (KvDeferCall) and never from inside the port's notification: an owner may
+// run a nested event loop (a message box) while it handles them, and the port must go on
+// being read. Writes are queued by the serial port and go out complete and in the order
+// they were sent.
 
 #include <QByteArray>
 #include <QObject>

@@ -18,7 +18,8 @@
 //
 // Answers are acted on when they arrive: once the transport is open, and once the family
 // says the ping was answered or the read-back reported its end, one extra step is deferred
-// (run with the deliveries of that loop pass) instead of waiting for the next second. The time-outs stay those of the steps.
+// (run with the deliveries of that loop pass) instead of waiting for the next second. The
+// time-outs stay those of the steps.
 // A supervisor given another interval is stepped by its owner and gets no extra steps,
 // unless the owner asks for them (SetActOnArrival).
 //

@@ -40,7 +40,8 @@ class TkvDeferredCalls : public QObject {
     fPostedIn = QCoreApplication::instance();
     if (!fPostedIn) return;
     KvWatchLoopWaits(&TkvDeferredCalls::BeforeLoopWaits);
-    QMetaObject::invokeMethod(this, [this] { Drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Drain(); }, Qt::QueuedConnection);
   }
 
   void Drain() {

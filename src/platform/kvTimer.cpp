@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
