@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "BenchStats.h"
 #include "SimProcess.h"
 #include "KeyboardConsts.h"
 #include "KeyboardDriverHard.h"
@@ -15,11 +16,6 @@
 namespace {
 
 constexpr int kPresses = 1000;
-
-double Percentile(const std::vector<double>& sorted, double fraction) {
-  const size_t index = std::min(sorted.size() - 1, size_t(fraction * double(sorted.size())));
-  return sorted[index];
-}
 
 void BM_KeyFrameToDriverEvent(benchmark::State& state) {
   TSimProcess sim;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "BenchStats.h"
 #include "ConsoleLinkPcEnd.h"
 #include "HeadlessChromium.h"
 #include "KeyboardConsts.h"
@@ -20,11 +21,6 @@
 namespace {
 
 constexpr int kSamples = 300;
-
-double Percentile(const std::vector<double>& sorted, double fraction) {
-  const size_t index = std::min(sorted.size() - 1, size_t(fraction * double(sorted.size())));
-  return sorted[index];
-}
 
 void Report(benchmark::State& state, std::vector<double> latencies) {
   std::sort(latencies.begin(), latencies.end());

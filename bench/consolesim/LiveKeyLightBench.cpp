@@ -11,39 +11,19 @@
 #include <optional>
 #include <vector>
 
+#include "BenchStats.h"
 #include "BenchSourceContext.h"
 #include "ConsoleOutput.h"
 #include "FormShowRoot.h"
 #include "KeyboardConsts.h"
 #include "KeyboardDriverHard.h"
+#include "MainWindowHook.h"
 #include "SimProcess.h"
 #include "kvAppMessage.h"
 
 namespace {
 
 constexpr int kPresses = 400;
-
-// The main window's part: the posted console messages reach the page through the router.
-class TMainWindowHook : public QObject {
- public:
-  explicit TMainWindowHook(IkvLiveShowPage* page) : fRouter(page, nullptr, [] { return false; }) {
-    SetConsoleMessageTarget(this);
-  }
-  ~TMainWindowHook() override { SetConsoleMessageTarget(nullptr); }
-  bool event(QEvent* event) override {
-    if (!IsConsoleMessage(event->type())) return QObject::event(event);
-    const auto* message = static_cast<TkvConsoleMessageEvent*>(event);
-    return fRouter.Route(message->Message(), message->WParam, message->LParam);
-  }
-
- private:
-  TkvAppMessageRouter fRouter;
-};
-
-double Percentile(const std::vector<double>& sorted, double fraction) {
-  const size_t index = std::min(sorted.size() - 1, size_t(fraction * double(sorted.size())));
-  return sorted[index];
-}
 
 // The simulator's time of the first light frame of that key with that light, since the
 // log was cleared; negative while none came.

@@ -17,20 +17,19 @@
 // six. KORVA_BENCH_TAKES sets the number of measured takes (default 300).
 
 #include <time.h>
-#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
 #include <vector>
 
+#include "BenchStats.h"
 #include "DemoShowSteps.h"
 #include "KeyboardConsts.h"
 #include "SimProcess.h"
@@ -51,27 +50,8 @@ int MeasuredTakes() {
   return ok && takes > 0 ? takes : 300;
 }
 
-double Percentile(std::vector<double> values, double fraction) {
-  std::sort(values.begin(), values.end());
-  const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size())));
-  return values[index];
-}
-
-// utime + stime of this process, in milliseconds.
+// This process's CPU time in milliseconds, all threads, to the nanosecond.
 double ProcessCpuMs() {
-  QFile stat(QStringLiteral("/proc/self/stat"));
-  if (!stat.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray text = stat.readAll();
-  // The fields after the command name (which may hold blanks) start at its closing bracket:
-  // state is field 3, utime field 14, stime field 15.
-  const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-  if (fields.size() < 13) return -1;
-  const double ticks = fields[11].toDouble() + fields[12].toDouble();
-  return ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
-}
-
-// This process's CPU time in milliseconds, finely (for the split of a cycle).
-double ProcessCpuFineMs() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
@@ -160,20 +140,20 @@ class TTakeRig {
     const double cpuStart = ProcessCpuMs();
     for (int cycle = 0; cycle < kCpuCycles; ++cycle) {
       const int preset = cycle % 2;
-      const double selectStart = ProcessCpuFineMs();
+      const double selectStart = ProcessCpuMs();
       fConsole.Post(QStringLiteral("tap kkPreset%1").arg(preset + 1));
       if (!Await([&] { return PreviewReady(preset); }, 10000)) {
         result.Error = QStringLiteral("preset %1 did not reach the preview (cycle %2)").arg(preset + 1).arg(cycle);
         return;
       }
-      const double takeStart = ProcessCpuFineMs();
+      const double takeStart = ProcessCpuMs();
       fConsole.Post(QStringLiteral("tap kkTransitionTake"));
       if (!AwaitOnAir(preset)) {
         result.Error = QStringLiteral("cycle %1 did not end").arg(cycle);
         return;
       }
       result.SelectCpuMs += (takeStart - selectStart) / kCpuCycles;
-      result.TakeCpuMs += (ProcessCpuFineMs() - takeStart) / kCpuCycles;
+      result.TakeCpuMs += (ProcessCpuMs() - takeStart) / kCpuCycles;
     }
     const double cpuMs = ProcessCpuMs() - cpuStart;
     result.CycleWallMs = double(wall.elapsed()) / kCpuCycles;

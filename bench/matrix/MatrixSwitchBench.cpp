@@ -12,17 +12,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "BenchStats.h"
 #include "BenchWait.h"
 #include "MatrixMultiDriver.h"
-
-namespace {
-
-double Percentile(std::vector<double> sorted, double p) {
-  const std::size_t index = std::min(sorted.size() - 1, static_cast<std::size_t>(p * double(sorted.size())));
-  return sorted[index];
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);

@@ -11,6 +11,7 @@
 #include "FormCoder.h"
 #include "FormShowRoot.h"
 #include "KeyboardEvents.h"
+#include "MainWindowHook.h"
 #include "ProgLayer.h"
 #include "RecordingConsoleOutput.h"
 #include "ShowInfoFrame.h"
@@ -222,23 +223,6 @@ TEST_F(ShowRootPage, ASmallDeflectionMovesTheBoundLayerOneStepPerTickAndNothingA
   EXPECT_EQ(layer.GetHPos(), start + 2);
   fPage.SetCoderPanel(nullptr);
 }
-
-// The main window's part of the console path: the posted messages go through the router.
-class TMainWindowHook : public QObject {
- public:
-  explicit TMainWindowHook(IkvLiveShowPage* page) : fRouter(page, nullptr, [] { return false; }) {
-    SetConsoleMessageTarget(this);
-  }
-  ~TMainWindowHook() override { SetConsoleMessageTarget(nullptr); }
-  bool event(QEvent* event) override {
-    if (!IsConsoleMessage(event->type())) return QObject::event(event);
-    const auto* message = static_cast<TkvConsoleMessageEvent*>(event);
-    return fRouter.Route(message->Message(), message->WParam, message->LParam);
-  }
-
- private:
-  TkvAppMessageRouter fRouter;
-};
 
 TEST_F(ShowRootPage, AConsoleKeyIsPostedAndActsWhenReleased) {
   fPage.OnInternalTimerUpdate(nullptr, 25);
