@@ -104,14 +104,6 @@ class LiveConsoleE2E : public TShowsE2EFixture {
     }
     return files;
   }
-  // Runs the steps from the start of the program; the live page is closed should they stall.
-  void Run(TKorvaForms& forms, std::vector<TUiScript::TStep> steps, int timeoutMs) {
-    TUiScript script(steps);
-    TkvTimer giveUp([&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }, timeoutMs - 5000);
-    giveUp.SetEnabled(true);
-    forms.StartUp();
-    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, timeoutMs)) << "steps done: " << script.StepsDone();
-  }
 
   TSimProcess fUnits;
 };

@@ -10,7 +10,11 @@
 #include <QTimer>
 
 #include "DemoShowSteps.h"
+#include "FormCreation.h"
+#include "FormShowRoot.h"
+#include "ShellTestSupport.h"
 #include "SimProcess.h"
+#include "TestSupport.h"
 #include "kvFakeSystem.h"
 #include "kvProgramSettings.h"
 #include "kvTimer.h"
@@ -44,6 +48,16 @@ class TShowsE2EFixture : public ::testing::Test {
     QString error;
     ASSERT_TRUE(KvWriteDemoShow(rig, &error)) << error.toStdString();
     fRig = rig;
+  }
+
+  // Runs the steps from the start of the program. Should they stall, the live page is closed
+  // 5 s before the time-out, so that the test fails instead of waiting in the page's loop.
+  void Run(TKorvaForms& forms, std::vector<TUiScript::TStep> steps, int timeoutMs) {
+    TUiScript script(steps);
+    TkvTimer giveUp([&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }, timeoutMs - 5000);
+    giveUp.SetEnabled(true);
+    forms.StartUp();
+    ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, timeoutMs)) << "steps done: " << script.StepsDone();
   }
 
   TSimProcess fSim;

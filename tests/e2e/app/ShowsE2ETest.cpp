@@ -156,11 +156,7 @@ TEST_F(ShowsE2E, TheWallAndItsRouterConnectWhenTheShowOpens) {
                      readyWhileLive = true;
                      forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
                    }});
-  TUiScript script(steps);
-  TkvTimer giveUp([&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }, 40000);
-  giveUp.SetEnabled(true);
-  forms.StartUp();
-  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 45000)) << "steps done: " << script.StepsDone();
+  Run(forms, steps, 45000);
   EXPECT_TRUE(readyWhileLive);
   TkvOpenShow* show = library->GetOpenShow();
   ASSERT_NE(show, nullptr);
@@ -251,13 +247,7 @@ TEST_F(ShowsE2E, ThePresetOfTheDemoShowGoesOnAirWithTheTakeKey) {
                      onAir = true;
                      forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel);
                    }});
-  TUiScript script(steps);
-  // Should the take never end, the live page is closed so that the test fails instead of
-  // waiting in the page's modal loop.
-  TkvTimer giveUp([&] { forms.Find(QStringLiteral("TShowRoot"))->CloseModal(mrCancel); }, 45000);
-  giveUp.SetEnabled(true);
-  forms.StartUp();
-  ASSERT_TRUE(WaitUntil([&] { return script.Done(); }, 50000)) << "steps done: " << script.StepsDone();
+  Run(forms, steps, 50000);
   EXPECT_TRUE(onAir);
   for (int unit = 1; unit <= 4; ++unit) {
     const QString bytes = received(unit);
