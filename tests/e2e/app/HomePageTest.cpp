@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include "SimProcess.h"
 #include "TestSupport.h"
@@ -13,6 +12,7 @@
 #include "LogOn.h"
 #include "Main.h"
 #include "ShellTestSupport.h"
+#include "ShowsE2EFixture.h"
 #include "Status.h"
 #include "kvCoreVars.h"
 #include "kvDispatch.h"
@@ -25,30 +25,9 @@
 
 namespace {
 
-class HomePageTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(fSim.StartConsole()) << "korva-sim console did not start: " << fSim.Error().toStdString();
-    KorvaSetClosing(false);
-    fNetwork.LocalIP = QStringLiteral("10.1.1.1");
-    const QByteArray ini = "[RUN]\nOn_Board=false\n[PATH]\nData=" + fData.path().toUtf8() + "\n[COM]\nPort=" +
-                           fSim.Port().toUtf8() + "\n";
-    fSettings = TkvProgramSettings::FromText(ini, fData.path());
-  }
-  void TearDown() override {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-    KorvaSetClosing(false);
-  }
-
-  TSimProcess fSim;
-  QTemporaryDir fData;
-  TkvFakeNetwork fNetwork;
-  TkvScopedSystemService<IkvNetwork> fNetworkScope{fNetwork};
-  TkvFakeDisplays fDisplays;
-  TkvScopedSystemService<IkvDisplays> fDisplaysScope{fDisplays};
-  TkvProgramSettings fSettings;
-};
+// The show pages' fixture: the pages against korva-sim's console, with a data folder of the
+// test's own and a fake network and displays.
+class HomePageTest : public TShowsE2EFixture {};
 
 TEST_F(HomePageTest, StartUpLogOnAndTheConsoleClock) {
   TKorvaForms forms(fSettings);
