@@ -11,6 +11,7 @@
 #include "FakeMultiDriver.h"
 #include "FakeSourceContext.h"
 #include "RecordingConsoleOutput.h"
+#include "ShowProgramming.h"
 #include "TestSupport.h"
 #include "kvClock.h"
 #include "kvLiveDisplay.h"
@@ -41,8 +42,7 @@ class LiveDisplay : public ::testing::Test {
  protected:
   void SetUp() override {
     fContext.Sources = &fSources;
-    for (int s = 0; s < TkvSourceList::kSourceCount; ++s)
-      for (int screen = 0; screen < 6; ++screen) fSources.GetItem(s)->SetScreenEnabled(screen, true);
+    EnableSourcesOnEveryScreen(fSources);
     for (int s = 0; s < 4; ++s) Source(s, stLive, s + 1);
     Source(10, stBlack, 0);
     Screen(0).SetSubstituteMultiDriver(&fWall);
@@ -83,16 +83,10 @@ class LiveDisplay : public ::testing::Test {
   TkvScreen& Screen(int index) { return *fScreens.GetItem(index); }
   TkvPreset& Preset(int index, int screen = 0) { return *Screen(screen).GetPresets().GetItem(index); }
   TkvElement& Element(int index, int screen = 0) { return *Screen(screen).GetElements().GetItem(index); }
-  TkvSource& Source(int index, TkvSourceType kind, int value) {
-    TkvSource& source = *fSources.GetItem(index);
-    source.SetSType(kind);
-    source.SetValue(value);
-    return source;
-  }
+  TkvSource& Source(int index, TkvSourceType kind, int value) { return ProgramSource(fSources, index, kind, value); }
   // The element joins the preset with that source, as the programming pages do.
   void Use(int preset, int element, int source, int screen = 0) {
-    Screen(screen).SetPresetElement(preset, element, true);
-    Screen(screen).SetPresetElementSource(preset, element, source, fSources.GetItem(source)->GetSType());
+    UseInPreset(Screen(screen), fSources, preset, element, source);
   }
   // Preset 1 on air and preset 2 on preview, current, with layer 1 on both.
   void OnAirAndNext(int screen = 0) {

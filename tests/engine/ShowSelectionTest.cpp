@@ -9,6 +9,7 @@
 #include "../model/ModelTestSupport.h"
 #include "FakeMultiDriver.h"
 #include "RecordingConsoleOutput.h"
+#include "ShowProgramming.h"
 #include "TestSupport.h"
 #include "kvClock.h"
 #include "kvShowSelection.h"
@@ -70,8 +71,7 @@ class ShowSelection : public ::testing::Test {
  protected:
   void SetUp() override {
     fContext.Sources = &fSources;
-    for (int s = 0; s < TkvSourceList::kSourceCount; ++s)
-      for (int screen = 0; screen < 6; ++screen) fSources.GetItem(s)->SetScreenEnabled(screen, true);
+    EnableSourcesOnEveryScreen(fSources);
     Screen(0).SetSubstituteMultiDriver(&fWall);
     Screen(0).fScreenInitialized = true;
     Screen(0).SetName("Main");
@@ -106,16 +106,10 @@ class ShowSelection : public ::testing::Test {
   TkvScreen& Screen(int index) { return *fScreens.GetItem(index); }
   TkvPreset& Preset(int index, int screen = 0) { return *Screen(screen).GetPresets().GetItem(index); }
   TkvElement& Element(int index, int screen = 0) { return *Screen(screen).GetElements().GetItem(index); }
-  TkvSource& Source(int index, TkvSourceType kind, int value) {
-    TkvSource& source = *fSources.GetItem(index);
-    source.SetSType(kind);
-    source.SetValue(value);
-    return source;
-  }
+  TkvSource& Source(int index, TkvSourceType kind, int value) { return ProgramSource(fSources, index, kind, value); }
   // Puts the element in the preset with that source, as the programming pages do.
   void Use(int preset, int element, int source, int screen = 0) {
-    Screen(screen).SetPresetElement(preset, element, true);
-    Screen(screen).SetPresetElementSource(preset, element, source, fSources.GetItem(source)->GetSType());
+    UseInPreset(Screen(screen), fSources, preset, element, source);
   }
   // An element that shows on every device of the wall.
   void Flying(int element) { Element(element).SetExtendFlying(true); }
