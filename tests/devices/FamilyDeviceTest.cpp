@@ -7,9 +7,9 @@
 
 #include "FamilyTraits.h"
 #include "SwitcherTestPeer.h"
+#include "TestSupport.h"
 
-// gtest prints a failed comparison of texts and read-back values readably.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+// A failed comparison of read-back values prints them as text.
 inline void PrintTo(const QVariant& value, std::ostream* out) { *out << value.toString().toStdString(); }
 
 namespace {

@@ -8,12 +8,11 @@
 
 #include "FakeMultiDriver.h"
 #include "FakeShowSources.h"
+#include "TestSupport.h"
 #include "kvClock.h"
 #include "kvLayerProgrammer.h"
 #include "kvScreen.h"
 #include "kvScreenGeometry.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

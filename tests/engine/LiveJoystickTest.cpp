@@ -17,8 +17,6 @@
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 class TUnit : public TFakeMultiDriver {

@@ -5,13 +5,11 @@
 #include <ostream>
 
 #include "FakeMultiDriver.h"
+#include "TestSupport.h"
 #include "kvClock.h"
 #include "kvScreen.h"
 #include "kvSourceContext.h"
 #include "kvSourceTaker.h"
-
-// Call lists print as their texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 

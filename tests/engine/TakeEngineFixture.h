@@ -14,11 +14,10 @@
 #include <tuple>
 
 #include "FakeMultiDriver.h"
+#include "TestSupport.h"
 #include "kvClock.h"
 #include "kvSourceContext.h"
 #include "kvTakeEngine.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 // Answers the layer look-ups per device, memory and element (or layer), as the devices'
 // assignment would; placements are the device indexes.

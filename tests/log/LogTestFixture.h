@@ -10,9 +10,7 @@
 #include <ostream>
 
 #include "LogCommander.h"
-
-// Readable failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "TestSupport.h"
 
 struct TLogLine {
   quint32 Tick = 0;

@@ -9,8 +9,7 @@
 
 #include "Tern2Conversions.h"
 #include "Tern2MultiDriver.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "TestSupport.h"
 
 // Records every set as "D<index> NAME[i,j]=value", in the order the group sends them.
 class TRecordingTern2MultiDriver : public TTern2MultiDriver {

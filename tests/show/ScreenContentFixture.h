@@ -7,9 +7,8 @@
 
 #include <ostream>
 
+#include "TestSupport.h"
 #include "kvPresetDeviceUse.h"
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 class ScreenContentFixture : public ::testing::Test {
  protected:

@@ -5,8 +5,12 @@
 
 #include <QString>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <string_view>
+
+// Failure messages show a QString as its text in quotes.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 // Processes events until the condition holds or timeoutMs passes; returns the condition.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

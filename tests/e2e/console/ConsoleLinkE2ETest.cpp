@@ -11,8 +11,6 @@
 #include "TestSupport.h"
 #include "kvTimer.h"
 
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 struct TSeenEvent {

@@ -12,9 +12,6 @@
 #include "KeyboardConsts.h"
 #include "TestSupport.h"
 
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-
 namespace {
 
 QByteArray Frame(quint8 code, quint16 address, const QByteArray& data = {}) {
